@@ -1,0 +1,22 @@
+#pragma once
+// The render window, its pixel format, GL context and fixed GL state.
+#include "platform/platform.h"
+
+extern HWND main_window;
+extern HDC device_context;
+extern HGLRC render_context;
+extern HINSTANCE app_instance;
+extern unsigned char fullscreen_flag;
+extern PIXELFORMATDESCRIPTOR pixel_format;
+extern const float light_ambient[4];
+extern const float light_diffuse[4];
+extern const float light_position[4];
+
+// What the last failed open_render_window could not do, e.g.
+// "CreateWindowExA failed: no display"; empty after a good open.
+extern char render_window_error[256];
+
+bool open_render_window(const char *title, int width, int height, int bits, unsigned char fullscreen);
+void close_render_window();
+void resize_viewport(int width, int height);
+bool init_render_state();

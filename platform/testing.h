@@ -1,0 +1,31 @@
+#pragma once
+// The platform layer's interface for tests only (not part of the program,
+// and not on Windows): record pauses instead of sleeping, make chosen calls
+// fail, and cut writes short.
+#include "platform/win32.h"
+
+// While on, Sleep records its argument and returns at once.
+void test_record_sleeps(bool on);
+int test_sleep_count();
+DWORD test_sleep_ms(int index);  // the index-th recorded pause, from 0
+unsigned long long test_sleep_total();
+void test_clear_sleeps();
+
+// The nth next call (1 = the very next) of the named platform function fails
+// as the real one would: e.g. test_fail_call("WriteFile", 3). Names are the
+// Win32 names: RegisterClassA, CreateWindowExA, GetDC, ChoosePixelFormat,
+// SetPixelFormat, wglCreateContext, wglMakeCurrent, CreateFileA, ReadFile,
+// WriteFile, FlushFileBuffers, MoveFileExA.
+void test_fail_call(const char *function_name, int nth);
+inline void test_fail_next(const char *function_name) { test_fail_call(function_name, 1); }
+
+// WriteFile writes at most this many bytes per call (0: no limit), as a
+// platform may, so that callers must write the rest.
+void test_short_writes(DWORD max_per_call);
+
+// GetSystemMetrics(SM_CXSCREEN / SM_CYSCREEN) report this size (0, 0: the
+// real display's).
+void test_set_screen_size(int width, int height);
+
+// Back to normal behaviour for everything above.
+void test_reset_platform();

@@ -1,0 +1,5 @@
+#pragma once
+// Drawing one map cell's visible walls and the flag marker cube.
+
+void draw_cell_walls(int x, int y, int level);
+void draw_flag_cube(int x, int y, int level);
