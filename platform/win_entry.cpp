@@ -1,3 +1,2 @@
-// On Windows the system calls WinMain itself; this unit only makes sure the
-// program's entry point is linked from the library.
-#include "platform/platform.h"
+// On Windows the C runtime calls WinMain, which lives in the program's
+// library; the executable needs no code of its own.
