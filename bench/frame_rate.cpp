@@ -1,0 +1,154 @@
+// Whole frames per second at each zoom on the current display: the
+// program's own frame pass against a GL baseline that issues only the GL
+// work a frame needs, and against an SDL2 renderer presenting a 320 x 240
+// streaming texture. Run from the folder that holds bmp_cube/.
+#include "app/render_window.h"
+#include "app/winmain.h"
+#include "frame/compose.h"
+#include "frame/frame_layers.h"
+#include "world/textures.h"
+#include "world/voxel_map.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+static bool started = false;
+
+static void start_program_state()
+{
+    if (started) return;
+    started = true;
+    load_start_textures();
+    create_maps();
+}
+
+static bool open_at_zoom(int zoom)
+{
+    zoom_factor = zoom;
+    if (!open_render_window("UDA", 320 * zoom, 240 * zoom, 16, fullscreen_flag)) {
+        std::fprintf(stderr, "cannot open the window: %s\n", render_window_error);
+        return false;
+    }
+    if (!frame_layer) {
+        create_frame_layers();
+        paint_backdrop();
+    }
+    return true;
+}
+
+static void set_fps(benchmark::State &state)
+{
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// What the program does for each shown frame.
+static void program_frame(benchmark::State &state)
+{
+    start_program_state();
+    const int zoom = static_cast<int>(state.range(0));
+    if (!open_at_zoom(zoom)) {
+        state.SkipWithError("no window");
+        return;
+    }
+    for (auto _ : state) {
+        draw_frame();
+        present_frame();
+        SwapBuffers(device_context);
+    }
+    glFinish();
+    close_render_window();
+    set_fps(state);
+}
+
+// Only the GL work that one frame needs: clear, the 24 cube vertices, the
+// read-back, the zoomed pixel rectangle and the swap.
+static void gl_baseline_frame(benchmark::State &state)
+{
+    start_program_state();
+    const int zoom = static_cast<int>(state.range(0));
+    if (!open_at_zoom(zoom)) {
+        state.SkipWithError("no window");
+        return;
+    }
+    static unsigned char pixels[320 * 240 * 4];
+    static unsigned char rgb[320 * 240 * 3];
+    std::memset(pixels, 255, sizeof pixels);
+    const float a = 1.0f;
+    float angle = 0.0f;
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        glViewport(0, 0, 320, 240);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture_name[1]);
+        glTranslatef(0, 0, -10);
+        glRotatef(angle, 1, 0, 0);
+        glRotatef(angle, 0, -1, 0);
+        glBegin(GL_QUADS);
+        for (int face = 0; face < 6; ++face) {
+            const float s = face & 1 ? -a : a;
+            for (int v = 0; v < 4; ++v) {
+                const float u = (v == 1 || v == 2) ? a : -a, w = v >= 2 ? a : -a;
+                glTexCoord2f(u > 0 ? 1.0f : 0.0f, w > 0 ? 1.0f : 0.0f);
+                if (face < 2) glVertex3f(u, w, s);
+                else if (face < 4) glVertex3f(u, s, w);
+                else glVertex3f(s, u, w);
+            }
+        }
+        glEnd();
+        glDisable(GL_TEXTURE_2D);
+        glLoadIdentity();
+        glReadPixels(0, 0, 320, 240, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+        glPixelZoom(static_cast<float>(zoom), static_cast<float>(zoom));
+        glDrawPixels(320, 240, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        SwapBuffers(device_context);
+        angle += 1.0f;
+    }
+    glFinish();
+    close_render_window();
+    set_fps(state);
+}
+
+// What a user would otherwise pick: an SDL2 renderer presenting a streaming
+// texture at the same integer zoom.
+static void sdl_renderer_frame(benchmark::State &state)
+{
+    const int zoom = static_cast<int>(state.range(0));
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no display");
+        return;
+    }
+    SDL_Window *window = SDL_CreateWindow("baseline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * zoom,
+                                          240 * zoom, SDL_WINDOW_BORDERLESS);
+    SDL_Renderer *renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    SDL_Texture *texture =
+        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, 320, 240) : nullptr;
+    if (!texture) {
+        state.SkipWithError(SDL_GetError());
+    } else {
+        static unsigned char pixels[320 * 240 * 4];
+        unsigned char shade = 0;
+        for (auto _ : state) {
+            std::memset(pixels, shade++, sizeof pixels);
+            SDL_UpdateTexture(texture, nullptr, pixels, 320 * 4);
+            SDL_RenderClear(renderer);
+            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+            SDL_RenderPresent(renderer);
+        }
+        set_fps(state);
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer, &info) == 0) state.SetLabel(info.name);
+    }
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+}
+
+BENCHMARK(program_frame)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(gl_baseline_frame)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(sdl_renderer_frame)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+BENCHMARK_MAIN();
