@@ -1,9 +1,66 @@
-// Stand-in until the input state lands.
+// The window procedure and the key and mouse state it keeps.
 #include "app/input_state.h"
+
 unsigned char key_down[256];
 int mouse_x, mouse_y;
 int mouse_button[3];
 unsigned char window_active = 1;
-LRESULT CALLBACK window_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
-int key_pressed(int) { return 0; }
-int key_released(int) { return 1; }
+
+static void set_key(WPARAM virtual_key, unsigned char down)
+{
+    // The system keeps key codes below 256; anything larger has no entry.
+    if (virtual_key < 256)
+        key_down[virtual_key] = down;
+}
+
+LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ACTIVATE:
+        // The high word is the minimised flag; active or not does not matter.
+        window_active = HIWORD(wParam) == 0 ? 1 : 0;
+        return 0;
+    case WM_SYSCOMMAND:
+        // Keep the screen saver and the monitor power-down away. The whole
+        // wParam is compared: its low four bits are not masked off.
+        if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER)
+            return 0;
+        break;
+    case WM_CLOSE:
+        PostQuitMessage(0);
+        return 0;
+    case WM_KEYDOWN:
+        set_key(wParam, 1);
+        return 0;
+    case WM_KEYUP:
+        set_key(wParam, 0);
+        return 0;
+    case WM_SIZE:
+        // The frame is always drawn at the zoom chosen with F1-F4.
+        return 0;
+    case WM_MOUSEMOVE:
+        mouse_x = LOWORD(lParam);
+        mouse_y = HIWORD(lParam);
+        return 0;
+    case WM_LBUTTONDOWN: mouse_button[0] = 1; return 0;
+    case WM_LBUTTONUP: mouse_button[0] = 0; return 0;
+    case WM_MBUTTONDOWN: mouse_button[1] = 1; return 0;
+    case WM_MBUTTONUP: mouse_button[1] = 0; return 0;
+    case WM_RBUTTONDOWN: mouse_button[2] = 1; return 0;
+    case WM_RBUTTONUP: mouse_button[2] = 0; return 0;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int key_pressed(int virtual_key)
+{
+    // The most significant bit: down at the moment of the call.
+    return (GetAsyncKeyState(virtual_key) & 0x8000) ? 1 : 0;
+}
+
+int key_released(int virtual_key)
+{
+    return key_pressed(virtual_key) ? 0 : 1;
+}

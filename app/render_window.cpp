@@ -1,5 +1,13 @@
-// Stand-in until the render window lands.
+// The render window: class, border-less pop-up, pixel format, GL context and
+// the fixed GL state that every frame relies on.
 #include "app/render_window.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/input_state.h"
+#include "world/textures.h"
+
 HWND main_window;
 HDC device_context;
 HGLRC render_context;
@@ -10,7 +18,174 @@ const float light_ambient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
 const float light_diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 const float light_position[4] = {0.0f, 0.0f, 2.0f, 1.0f};
 char render_window_error[256];
-bool open_render_window(const char *, int, int, int, unsigned char) { return false; }
-void close_render_window() {}
-void resize_viewport(int, int) {}
-bool init_render_state() { return true; }
+
+static const char class_name[] = "OpenGL";
+static const DWORD window_ex_style = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
+static const DWORD window_style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+
+// Filled by the first open that gets past the window creation, then kept.
+static bool pixel_format_filled = false;
+
+// Keeps "<step> failed: <the system's reason>" for the caller to show. Taken
+// before anything is released, since releasing may change the last error.
+static void note_failure(const char *step)
+{
+    DWORD code = GetLastError();
+    char reason[200] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, reason,
+                   sizeof reason, nullptr);
+    reason[sizeof reason - 1] = '\0';
+    // System texts end in ".\r\n" on Windows; the reason goes inside a line.
+    size_t n = strlen(reason);
+    while (n > 0 && (reason[n - 1] == '\n' || reason[n - 1] == '\r' || reason[n - 1] == ' ' || reason[n - 1] == '.'))
+        reason[--n] = '\0';
+    if (n > 0)
+        snprintf(render_window_error, sizeof render_window_error, "%s failed: %s", step, reason);
+    else
+        snprintf(render_window_error, sizeof render_window_error, "%s failed (error %lu)", step,
+                 (unsigned long)code);
+}
+
+static bool give_up(const char *step)
+{
+    note_failure(step);
+    close_render_window();
+    return false;
+}
+
+static void fill_pixel_format(int bits)
+{
+    memset(&pixel_format, 0, sizeof pixel_format);
+    pixel_format.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+    pixel_format.nVersion = 1;
+    pixel_format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    pixel_format.iPixelType = PFD_TYPE_RGBA;
+    pixel_format.cColorBits = (BYTE)bits;
+    pixel_format.cDepthBits = 16;
+    pixel_format.iLayerType = PFD_MAIN_PLANE;
+}
+
+bool open_render_window(const char *title, int width, int height, int bits, unsigned char fullscreen)
+{
+    render_window_error[0] = '\0';
+    fullscreen_flag = fullscreen;
+    app_instance = GetModuleHandleA(nullptr);
+
+    WNDCLASSA wc;
+    memset(&wc, 0, sizeof wc);
+    wc.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
+    wc.lpfnWndProc = window_proc;
+    wc.cbClsExtra = 0;
+    wc.cbWndExtra = 0;
+    wc.hInstance = app_instance;
+    wc.hIcon = LoadIconA(nullptr, IDI_WINLOGO);
+    wc.hCursor = LoadCursorA(nullptr, IDC_CROSS);
+    wc.hbrBackground = nullptr;
+    wc.lpszMenuName = nullptr;
+    wc.lpszClassName = class_name;
+    if (!RegisterClassA(&wc)) {
+        // Nothing made yet, so nothing to release.
+        note_failure("RegisterClassA");
+        return false;
+    }
+
+    RECT WindowRect = {0, 0, width, height};
+    AdjustWindowRectEx(&WindowRect, WS_POPUP, FALSE, window_ex_style);
+
+    int screen_width = GetSystemMetrics(SM_CXSCREEN);
+    int screen_height = GetSystemMetrics(SM_CYSCREEN);
+    // Centred on the requested client size; each half truncates on its own,
+    // and a window larger than the screen is not clamped.
+    int x = screen_width / 2 - width / 2;
+    int y = screen_height / 2 - height / 2;
+
+    main_window = CreateWindowExA(window_ex_style, class_name, title, window_style, x, y,
+                                  WindowRect.right - WindowRect.left, WindowRect.bottom - WindowRect.top,
+                                  nullptr, nullptr, app_instance, nullptr);
+    if (!main_window)
+        return give_up("CreateWindowExA");
+
+    if (!pixel_format_filled) {
+        fill_pixel_format(bits);
+        pixel_format_filled = true;
+    }
+
+    device_context = GetDC(main_window);
+    if (!device_context)
+        return give_up("GetDC");
+    int format = ChoosePixelFormat(device_context, &pixel_format);
+    if (format == 0)
+        return give_up("ChoosePixelFormat");
+    if (!SetPixelFormat(device_context, format, &pixel_format))
+        return give_up("SetPixelFormat");
+    render_context = wglCreateContext(device_context);
+    if (!render_context)
+        return give_up("wglCreateContext");
+    if (!wglMakeCurrent(device_context, render_context))
+        return give_up("wglMakeCurrent");
+
+    ShowWindow(main_window, SW_SHOW);
+    SetForegroundWindow(main_window);
+    SetFocus(main_window);
+    resize_viewport(width, height);
+
+    if (!init_render_state()) {
+        snprintf(render_window_error, sizeof render_window_error, "init_render_state failed: the textures could not be uploaded");
+        close_render_window();
+        return false;
+    }
+    return true;
+}
+
+void close_render_window()
+{
+    if (render_context) {
+        wglMakeCurrent(nullptr, nullptr);
+        wglDeleteContext(render_context);
+        render_context = nullptr;
+    }
+    if (device_context) {
+        ReleaseDC(main_window, device_context);
+        device_context = nullptr;
+    }
+    if (main_window) {
+        DestroyWindow(main_window);
+        main_window = nullptr;
+    }
+    UnregisterClassA(class_name, app_instance);
+}
+
+void resize_viewport(int width, int height)
+{
+    if (height == 0)
+        height = 1;
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    float aspect = (float)width / (float)height;
+    gluPerspective(45.0, (double)aspect, (double)0.1f, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+bool init_render_state()
+{
+    if (!upload_textures())
+        return false;
+    glEnable(GL_TEXTURE_2D);
+    glShadeModel(GL_SMOOTH);
+    // The frame composition keys on this colour as it reads back, 255, 0, 229:
+    // blue 229/255 rounds back to exactly 229, where 0.9 gives 230 on Mesa.
+    glClearColor(1.0f, 0.0f, 229.0f / 255.0f, 0.0f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glLightfv(GL_LIGHT1, GL_AMBIENT, light_ambient);
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, light_diffuse);
+    glLightfv(GL_LIGHT1, GL_POSITION, light_position);
+    glEnable(GL_LIGHT1);
+    glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    return true;
+}

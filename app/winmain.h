@@ -14,3 +14,23 @@ bool apply_key_bindings();
 
 // Binding 1: the window's top-left corner to the cursor.
 void move_window_to_cursor();
+
+// What one pass of the frame loop leads to.
+enum loop_pass_result {
+    pass_go_on,        // run another pass
+    pass_end_loop,     // quit message, Escape, or the frame composition gave up
+    pass_window_lost,  // a zoom switch could not reopen the window
+};
+
+// One pass: hand one waiting message to the window procedure, or, with the
+// queue empty, compose (unless minimised), check Escape, present, swap and
+// apply the bindings.
+loop_pass_result frame_loop_pass();
+
+// Passes until the loop ends. The exit code: the quit message's code when
+// that ended the loop, 0 for any other normal end, 1 when the window was lost
+// (render_window_error says why).
+int run_frame_loop();
+
+// "uda: cannot open the window: <render_window_error>" on standard error.
+void report_window_failure();

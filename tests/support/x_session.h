@@ -1,0 +1,88 @@
+#pragma once
+// Drives the real program on an X display as a user would: starts `uda`,
+// finds its window, sends real input through XTest, reads the window's
+// pixels, minimises it, asks it to close and collects its exit status.
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+struct x_session {
+    Display *display = nullptr;
+    std::string display_name;  // e.g. ":12"
+    std::string run_dir;       // working directory of the program
+    std::string stderr_path;   // the program's standard error goes here
+    std::string stdout_path;   // and its standard output here
+    pid_t pid = -1;
+    bool exited = false;
+    int exit_status = -1;      // exit code, or 128 + signal
+    Window window = 0;         // the program's window, once found
+};
+
+// An RGB picture, rows from the top.
+struct x_picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+// The display to use: $DISPLAY, or "" when none is set.
+std::string x_default_display();
+
+// A fresh folder holding copies of the run folder's bmp_cube/ and map/, for
+// tests that change the files the program reads. Empty string on failure.
+std::string x_copy_run_folder();
+
+// Connects to the display (nullptr: x_default_display()). False when it
+// cannot be opened or has no XTest.
+bool x_connect(x_session &s, const char *display_name = nullptr);
+
+// Starts UDA_EXE with DISPLAY set to display_name (nullptr: the session's
+// display; "" : DISPLAY unset), working in run_dir (nullptr: UDA_RUN_DIR).
+bool x_start_program(x_session &s, const char *display_name = nullptr, const char *run_dir = nullptr);
+
+// Waits until a viewable top-level window named "UDA" exists (and, when
+// width > 0, has that size); stores it in s.window.
+bool x_wait_for_window(x_session &s, int timeout_ms, int width = 0, int height = 0);
+
+// The window's outer rectangle in root coordinates.
+bool x_window_geometry(x_session &s, int *x, int *y, int *width, int *height);
+
+// Real input through XTest. Keys are keysyms (XK_F1, XK_Escape, XK_m ...);
+// pointer moves are absolute screen coordinates; buttons are 1 left, 2
+// middle, 3 right.
+void x_key(x_session &s, unsigned long keysym, bool down);
+void x_tap_key(x_session &s, unsigned long keysym, int hold_ms = 30);
+void x_move_pointer(x_session &s, int screen_x, int screen_y);
+void x_button(x_session &s, unsigned int button, bool down);
+
+// The window's pixels now.
+bool x_grab_window(x_session &s, x_picture *picture);
+// RGB at window x, y (y from the top); false outside the picture.
+bool x_pixel(const x_picture &picture, int x, int y, unsigned char rgb[3]);
+// Writes a binary PPM, to look at a picture when a test fails.
+bool x_save_ppm(const x_picture &picture, const char *path);
+
+// Minimise and restore through _NET_WM_STATE_HIDDEN, as a window manager
+// would mark it; the window itself stays mapped.
+void x_minimise(x_session &s);
+void x_restore(x_session &s);
+
+// A close request (WM_DELETE_WINDOW), as a window manager sends it.
+void x_request_close(x_session &s);
+
+// True when the program has exited within timeout_ms; s.exit_status holds
+// its status then.
+bool x_wait_exit(x_session &s, int timeout_ms);
+bool x_running(x_session &s);
+
+// What the program wrote to standard error and standard output so far.
+std::string x_program_stderr(const x_session &s);
+std::string x_program_stdout(const x_session &s);
+
+// Sleeps while keeping the display's event queue drained.
+void x_pause(x_session &s, int ms);
+
+// Kills the program if it still runs, closes the display connection.
+void x_end(x_session &s);
