@@ -1,5 +1,10 @@
 #pragma once
 // Numbered map files holding both maps, with progress screens.
 
+// Both return true on success. A failed save leaves the map file already on
+// disk as it was; a failed load changes no cell. Either way a progress screen
+// shows the reason, which also stays here ("" after a success).
 bool save_map(int number);
 bool load_map(int number);
+
+extern const char *map_file_reason;
