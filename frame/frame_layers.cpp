@@ -1,9 +1,85 @@
-// Stand-in until the frame layers land.
 #include "frame/frame_layers.h"
+#include "platform/platform.h"
+#include "world/random.h"
+
 unsigned char *frame_layer;
 unsigned char *readback_layer;
 unsigned char *background_layer;
-void create_frame_layers() {}
-void paint_backdrop() {}
-void plot_pixel(int, int, unsigned char, unsigned char, unsigned char) {}
-void present_frame() {}
+
+// Each block is big enough for a 1280 x 960 picture; only the leading
+// 320 x 240 pixels are the frame. Allocated once, never released.
+void create_frame_layers()
+{
+    if (frame_layer)
+        return;  // a second call must not drop the blocks that others hold
+    frame_layer = new unsigned char[layer_bytes];
+    readback_layer = new unsigned char[layer_bytes];
+    background_layer = new unsigned char[layer_bytes];
+}
+
+static void set_green(unsigned char *layer, int x, int y, unsigned char green)
+{
+    layer[4 * (frame_width * y + x) + 1] = green;
+}
+
+void paint_backdrop()
+{
+    unsigned char *p = background_layer;
+    if (!p)
+        return;
+
+    // Noise over the whole block, one draw a pixel in address order, so the
+    // frame pixel (x, y) gets draw 320 * y + x after whatever came before.
+    for (int i = 0; i < layer_bytes; i += 4) {
+        p[i] = 0;
+        p[i + 1] = static_cast<unsigned char>(next_random() & 0xFF);
+        p[i + 2] = 0;
+        p[i + 3] = 255;
+    }
+
+    for (int x = 0; x < frame_width; ++x)
+        set_green(p, x, 0, 255);
+
+    // Title bar: blue, inside the left and right columns.
+    for (int y = 238; y >= 228; --y) {
+        for (int x = 1; x <= 318; ++x) {
+            unsigned char *px = p + 4 * (frame_width * y + x);
+            px[0] = 0;
+            px[2] = 255;
+            px[1] = 0;
+        }
+    }
+
+    for (int x = 0; x < frame_width; ++x)
+        set_green(p, x, 227, 255);
+    for (int x = 0; x < frame_width; ++x)
+        set_green(p, x, frame_height - 1, 255);
+    for (int y = 0; y < frame_height; ++y)
+        set_green(p, 0, y, 255);
+    for (int y = 0; y < frame_height; ++y)
+        set_green(p, frame_width - 1, y, 255);
+}
+
+void plot_pixel(int x, int y, unsigned char r, unsigned char g, unsigned char b)
+{
+    if (x < 0 || y < 0 || x >= frame_width || y >= frame_height)
+        return;
+    unsigned char *px = frame_layer + 4 * (frame_width * y + x);
+    px[0] = r;
+    px[1] = g;
+    px[2] = b;
+    px[3] = 255;
+}
+
+// Drawn at the raster position, which stays at the window's bottom-left
+// corner, magnified by the pixel zoom that draw_frame set. Every frame pixel
+// has alpha 255, so blending leaves the frame exactly as it is.
+void present_frame()
+{
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    if (frame_layer)
+        glDrawPixels(frame_width, frame_height, GL_RGBA, GL_UNSIGNED_BYTE, frame_layer);
+    glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+}
