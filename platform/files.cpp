@@ -1,0 +1,470 @@
+// File handles, pauses, the module handle and error codes over POSIX.
+#include "platform/layer_internal.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// ---- errors ----------------------------------------------------------------------
+
+static thread_local DWORD last_error = ERROR_SUCCESS;
+
+DWORD GetLastError(void) { return last_error; }
+void SetLastError(DWORD error) { last_error = error; }
+
+// Codes of the layer's own failures carry the customer bit, as
+// application-defined codes do on Windows.
+static const DWORD layer_error_base = 0x20000000;
+static char layer_error_text[layer_error_count][256];
+
+void layer_fail(layer_error kind, const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(layer_error_text[kind], sizeof layer_error_text[kind], format, arguments);
+    va_end(arguments);
+    SetLastError(layer_error_base + kind);
+}
+
+struct error_text {
+    DWORD code;
+    const char *text;
+};
+
+static const error_text system_texts[] = {
+    {ERROR_SUCCESS, "The operation completed successfully."},
+    {ERROR_FILE_NOT_FOUND, "The system cannot find the file specified."},
+    {ERROR_PATH_NOT_FOUND, "The system cannot find the path specified."},
+    {ERROR_TOO_MANY_OPEN_FILES, "The system cannot open the file."},
+    {ERROR_ACCESS_DENIED, "Access is denied."},
+    {ERROR_INVALID_HANDLE, "The handle is invalid."},
+    {ERROR_NOT_ENOUGH_MEMORY, "Not enough memory resources are available to process this command."},
+    {ERROR_WRITE_FAULT, "The system cannot write to the specified device."},
+    {ERROR_READ_FAULT, "The system cannot read from the specified device."},
+    {ERROR_GEN_FAILURE, "A device attached to the system is not functioning."},
+    {ERROR_HANDLE_DISK_FULL, "The disk is full."},
+    {ERROR_FILE_EXISTS, "The file exists."},
+    {ERROR_INVALID_PARAMETER, "The parameter is incorrect."},
+    {ERROR_INSUFFICIENT_BUFFER, "The data area passed to a system call is too small."},
+    {ERROR_MOD_NOT_FOUND, "The specified module could not be found."},
+    {ERROR_ALREADY_EXISTS, "Cannot create a file when that file already exists."},
+    {ERROR_FILENAME_EXCED_RANGE, "The filename or extension is too long."},
+    {ERROR_INVALID_WINDOW_HANDLE, "Invalid window handle."},
+    {ERROR_CANNOT_FIND_WND_CLASS, "Cannot find window class."},
+    {ERROR_CLASS_ALREADY_EXISTS, "Class already exists."},
+    {ERROR_CLASS_DOES_NOT_EXIST, "Class does not exist."},
+    {ERROR_CLASS_HAS_WINDOWS, "Class still has open windows."},
+    {ERROR_RESOURCE_NAME_NOT_FOUND, "The specified resource name cannot be found in the image file."},
+    {ERROR_INVALID_PIXEL_FORMAT, "The pixel format is invalid."},
+};
+
+// Only system messages without inserts, written into the caller's buffer.
+// The text has no line break at its end.
+DWORD FormatMessageA(DWORD flags, LPCVOID, DWORD message_id, DWORD, LPSTR buffer, DWORD size, va_list *)
+{
+    if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM) || buffer == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const char *text = nullptr;
+    if (message_id > layer_error_base && message_id < layer_error_base + layer_error_count)
+        text = layer_error_text[message_id - layer_error_base];
+    for (const error_text &e : system_texts)
+        if (e.code == message_id)
+            text = e.text;
+    if (text == nullptr || text[0] == '\0') {
+        SetLastError(ERROR_MR_MID_NOT_FOUND);
+        return 0;
+    }
+    size_t length = strlen(text);
+    if (length + 1 > size) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    memcpy(buffer, text, length + 1);
+    return static_cast<DWORD>(length);
+}
+
+static DWORD error_of_errno(int error)
+{
+    switch (error) {
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EACCES: case EPERM: case EISDIR: case EROFS: case ETXTBSY: return ERROR_ACCESS_DENIED;
+    case EEXIST: case ENOTEMPTY: return ERROR_ALREADY_EXISTS;
+    case EMFILE: case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case ENOSPC: case EDQUOT: case EFBIG: return ERROR_HANDLE_DISK_FULL;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case EBADF: return ERROR_INVALID_HANDLE;
+    case EINVAL: return ERROR_INVALID_PARAMETER;
+    default: return ERROR_GEN_FAILURE;
+    }
+}
+
+// ---- paths -----------------------------------------------------------------------
+
+// Windows takes '\' as the directory separator.
+static std::string posix_path(LPCSTR path)
+{
+    std::string result(path);
+    for (char &c : result)
+        if (c == '\\')
+            c = '/';
+    return result;
+}
+
+static std::string parent_of(const std::string &path)
+{
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+// Windows tells a missing file in an existing folder from a missing folder.
+static DWORD missing_error(const std::string &path)
+{
+    struct stat info;
+    if (stat(parent_of(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return ERROR_FILE_NOT_FOUND;
+    return ERROR_PATH_NOT_FOUND;
+}
+
+static DWORD path_error(int error, const std::string &path)
+{
+    return error == ENOENT || error == ENOTDIR ? missing_error(path) : error_of_errno(error);
+}
+
+// ---- file handles ------------------------------------------------------------------
+
+struct file_record {
+    bool used;
+    int fd;
+    bool can_read;
+    bool can_write;
+};
+
+static const int max_files = 256;
+static file_record files[max_files];
+
+// Handle values are multiples of 4 from 4 up, as Windows gives out.
+static HANDLE handle_of(int slot) { return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(4 * (slot + 1))); }
+
+static file_record *record_of(HANDLE handle)
+{
+    uintptr_t value = reinterpret_cast<uintptr_t>(handle);
+    if (value % 4 != 0 || value < 4 || value > 4 * static_cast<uintptr_t>(max_files))
+        return nullptr;
+    file_record *record = &files[value / 4 - 1];
+    return record->used ? record : nullptr;
+}
+
+static int open_retrying(const char *path, int flags)
+{
+    int fd;
+    do
+        fd = open(path, flags | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition, DWORD,
+                   HANDLE)
+{
+    if (layer_call_fails(call_CreateFileA)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (path == nullptr || path[0] == '\0') {
+        SetLastError(path == nullptr ? ERROR_INVALID_PARAMETER : ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    bool can_read = (access & (GENERIC_READ | FILE_READ_DATA)) != 0;
+    bool can_write = (access & (GENERIC_WRITE | FILE_WRITE_DATA)) != 0;
+    int mode = can_write ? (can_read ? O_RDWR : O_WRONLY) : O_RDONLY;
+    if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING ||
+        (disposition == TRUNCATE_EXISTING && !can_write)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    int slot = 0;
+    while (slot < max_files && files[slot].used)
+        slot++;
+    if (slot == max_files) {
+        SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::string name = posix_path(path);
+
+    int fd = -1;
+    bool existed = false;
+    switch (disposition) {
+    case CREATE_NEW:
+        fd = open_retrying(name.c_str(), mode | O_CREAT | O_EXCL);
+        break;
+    case OPEN_EXISTING:
+        fd = open_retrying(name.c_str(), mode);
+        existed = true;
+        break;
+    case TRUNCATE_EXISTING:
+        fd = open_retrying(name.c_str(), mode | O_TRUNC);
+        existed = true;
+        break;
+    case CREATE_ALWAYS:
+    case OPEN_ALWAYS:
+        // Open first so the caller can learn whether the file was there.
+        for (int attempt = 0; attempt < 8; attempt++) {
+            fd = open_retrying(name.c_str(), mode | (disposition == CREATE_ALWAYS ? O_TRUNC : 0));
+            if (fd >= 0 || errno != ENOENT) {
+                existed = fd >= 0;
+                break;
+            }
+            fd = open_retrying(name.c_str(), mode | O_CREAT | O_EXCL);
+            if (fd >= 0 || errno != EEXIST)
+                break;
+        }
+        break;
+    }
+    if (fd < 0) {
+        int error = errno;
+        SetLastError(error == EEXIST ? ERROR_FILE_EXISTS : path_error(error, name));
+        return INVALID_HANDLE_VALUE;
+    }
+    // A folder is not a file here, as on Windows.
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    files[slot] = file_record{true, fd, can_read, can_write};
+    bool says_existed = existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
+    SetLastError(says_existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return handle_of(slot);
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read_count, LPOVERLAPPED overlapped)
+{
+    if (read_count != nullptr)
+        *read_count = 0;
+    if (layer_call_fails(call_ReadFile)) {
+        SetLastError(ERROR_READ_FAULT);
+        return FALSE;
+    }
+    file_record *record = record_of(file);
+    if (record == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (read_count == nullptr || overlapped != nullptr || (buffer == nullptr && to_read > 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!record->can_read) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    // A file read gives everything asked for unless the file ends first.
+    DWORD done = 0;
+    while (done < to_read) {
+        ssize_t n = read(record->fd, static_cast<char *>(buffer) + done, to_read - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *read_count = done;
+            SetLastError(errno == EIO ? ERROR_READ_FAULT : error_of_errno(errno));
+            return FALSE;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<DWORD>(n);
+    }
+    *read_count = done;
+    return TRUE;
+}
+
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD to_write, LPDWORD written, LPOVERLAPPED overlapped)
+{
+    if (written != nullptr)
+        *written = 0;
+    if (layer_call_fails(call_WriteFile)) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
+    }
+    file_record *record = record_of(file);
+    if (record == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (written == nullptr || overlapped != nullptr || (buffer == nullptr && to_write > 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!record->can_write) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    DWORD limit = layer_write_limit();
+    if (limit != 0 && to_write > limit)
+        to_write = limit;
+    DWORD done = 0;
+    while (done < to_write) {
+        ssize_t n = write(record->fd, static_cast<const char *>(buffer) + done, to_write - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *written = done;
+            SetLastError(errno == EIO ? ERROR_WRITE_FAULT : error_of_errno(errno));
+            return FALSE;
+        }
+        done += static_cast<DWORD>(n);
+    }
+    *written = done;
+    return TRUE;
+}
+
+BOOL FlushFileBuffers(HANDLE file)
+{
+    if (layer_call_fails(call_FlushFileBuffers)) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
+    }
+    file_record *record = record_of(file);
+    if (record == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (!record->can_write) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    int result;
+    do
+        result = fsync(record->fd);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        SetLastError(errno == EIO ? ERROR_WRITE_FAULT : error_of_errno(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CloseHandle(HANDLE object)
+{
+    file_record *record = record_of(object);
+    if (record == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    // Linux frees the descriptor even when close reports an error, so no retry.
+    int result = close(record->fd);
+    int error = errno;
+    *record = file_record{};
+    if (result != 0 && error != EINTR) {
+        SetLastError(error == EIO ? ERROR_WRITE_FAULT : error_of_errno(error));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL DeleteFileA(LPCSTR path)
+{
+    if (path == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string name = posix_path(path);
+    if (unlink(name.c_str()) != 0) {
+        SetLastError(path_error(errno, name));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+static bool sync_folder(const std::string &path)
+{
+    int fd = open_retrying(parent_of(path).c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int result;
+    do
+        result = fsync(fd);
+    while (result != 0 && errno == EINTR);
+    int error = errno;
+    close(fd);
+    errno = error;
+    return result == 0;
+}
+
+BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags)
+{
+    if (layer_call_fails(call_MoveFileExA)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (existing == nullptr || replacement == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string from = posix_path(existing);
+    std::string to = posix_path(replacement);
+    struct stat info;
+    if (lstat(from.c_str(), &info) != 0) {
+        SetLastError(path_error(errno, from));
+        return FALSE;
+    }
+    // Without the replace flag an existing target stays as it is.
+    if (!(flags & MOVEFILE_REPLACE_EXISTING) && lstat(to.c_str(), &info) == 0) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+    }
+    if (rename(from.c_str(), to.c_str()) != 0) {
+        int error = errno;
+        SetLastError(error == EXDEV ? ERROR_ACCESS_DENIED : path_error(error, to));
+        return FALSE;
+    }
+    // The rename lasts through a crash only once the folders are written.
+    if (flags & MOVEFILE_WRITE_THROUGH) {
+        bool synced = sync_folder(to);
+        if (synced && parent_of(from) != parent_of(to))
+            synced = sync_folder(from);
+        if (!synced) {
+            SetLastError(ERROR_WRITE_FAULT);
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+// ---- time and the module ---------------------------------------------------------------
+
+void Sleep(DWORD milliseconds)
+{
+    if (layer_sleep_recorded(milliseconds))
+        return;
+    timespec wait;
+    wait.tv_sec = milliseconds / 1000;
+    wait.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+}
+
+static int module_token;
+
+HMODULE GetModuleHandleA(LPCSTR module_name)
+{
+    if (module_name != nullptr) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    return reinterpret_cast<HMODULE>(&module_token);
+}

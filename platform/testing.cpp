@@ -1,0 +1,100 @@
+// The layer's interface for tests: recorded pauses, chosen failures, short
+// writes and a pretend screen size.
+#include "platform/testing.h"
+
+#include "platform/layer_internal.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+static const char *const call_names[layer_call_count] = {
+    "RegisterClassA", "CreateWindowExA", "GetDC",    "ChoosePixelFormat", "SetPixelFormat",   "wglCreateContext",
+    "wglMakeCurrent", "CreateFileA",     "ReadFile", "WriteFile",         "FlushFileBuffers", "MoveFileExA",
+};
+
+// Calls of each function still to go before the chosen one fails (0: none chosen).
+static int calls_until_failure[layer_call_count];
+static bool recording_sleeps = false;
+static std::vector<DWORD> recorded_sleeps;
+static DWORD write_limit = 0;
+static int screen_width = 0, screen_height = 0;
+
+bool layer_call_fails(layer_call call)
+{
+    if (calls_until_failure[call] == 0)
+        return false;
+    return --calls_until_failure[call] == 0;
+}
+
+bool layer_sleep_recorded(DWORD milliseconds)
+{
+    if (!recording_sleeps)
+        return false;
+    recorded_sleeps.push_back(milliseconds);
+    return true;
+}
+
+DWORD layer_write_limit() { return write_limit; }
+
+bool layer_screen_size_override(int *width, int *height)
+{
+    if (screen_width == 0 && screen_height == 0)
+        return false;
+    *width = screen_width;
+    *height = screen_height;
+    return true;
+}
+
+void test_record_sleeps(bool on) { recording_sleeps = on; }
+int test_sleep_count() { return static_cast<int>(recorded_sleeps.size()); }
+
+DWORD test_sleep_ms(int index)
+{
+    if (index < 0 || index >= test_sleep_count())
+        return 0;
+    return recorded_sleeps[static_cast<size_t>(index)];
+}
+
+unsigned long long test_sleep_total()
+{
+    unsigned long long total = 0;
+    for (DWORD ms : recorded_sleeps)
+        total += ms;
+    return total;
+}
+
+void test_clear_sleeps() { recorded_sleeps.clear(); }
+
+void test_fail_call(const char *function_name, int nth)
+{
+    for (int i = 0; i < layer_call_count; i++) {
+        if (function_name != nullptr && strcmp(function_name, call_names[i]) == 0) {
+            calls_until_failure[i] = nth > 0 ? nth : 0;
+            return;
+        }
+    }
+    // A misspelt name would make a test pass for the wrong reason.
+    fprintf(stderr, "test_fail_call: no such platform function: %s\n", function_name ? function_name : "(null)");
+    abort();
+}
+
+void test_short_writes(DWORD max_per_call) { write_limit = max_per_call; }
+
+void test_set_screen_size(int width, int height)
+{
+    screen_width = width;
+    screen_height = height;
+}
+
+void test_reset_platform()
+{
+    for (int &n : calls_until_failure)
+        n = 0;
+    recording_sleeps = false;
+    recorded_sleeps.clear();
+    write_limit = 0;
+    screen_width = 0;
+    screen_height = 0;
+}
