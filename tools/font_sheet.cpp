@@ -28,13 +28,13 @@ static void fill(int x, int y, int w, int h, int r, int g, int b)
 
 static bool is_small_glyph(const char *s) { return std::strlen(s) >= 80; }
 
-// One glyph cell by cell at the given scale; tint marks the columns the
-// width digit covers.
-static void draw_small_glyph(const char *s, int x, int y, int scale, bool tint)
+// One glyph cell by cell at the given scale, its first `columns` columns;
+// tint marks the columns the width digit covers.
+static void draw_small_glyph(const char *s, int x, int y, int scale, int columns, bool tint)
 {
     int width = s[0] - '0';
     for (int row = 1; row <= 9; ++row)
-        for (int col = 0; col < 8; ++col) {
+        for (int col = 0; col < columns; ++col) {
             int px = x + col * scale, py = y + (row - 1) * scale;
             if (s[8 * row + col] != '0')
                 fill(px, py, scale, scale, 255, 255, 255);
@@ -63,14 +63,14 @@ static void label(const char *text, int x, int y, int scale)
             draw_c_glyph(font_c[static_cast<unsigned char>(*text)], x, y, scale, false);
 }
 
-// The pen advance of font_a and font_b: width digit + 1; a code without a
-// glyph steps like the space.
+// As the text routines set a line: the columns inside the width, the pen on
+// by width digit + 1; a code without a glyph steps like the space.
 static void sample_small(const char *const *font, const char *text, int x, int y, int scale)
 {
     for (; *text; ++text) {
         unsigned char c = static_cast<unsigned char>(*text);
         const char *s = c < 128 && is_small_glyph(font[c]) ? font[c] : font[int{' '}];
-        draw_small_glyph(s, x, y, scale, false);
+        draw_small_glyph(s, x, y, scale, s[0] - '0', false);
         x += (s[0] - '0' + 1) * scale;
     }
 }
@@ -93,7 +93,7 @@ static int small_section(const char *name, const char *const *font, int y)
         fill(x - 1, top - 1, 8 * scale + 2, 9 * scale + 2, 60, 60, 60);
         fill(x, top, 8 * scale, 9 * scale, 0, 0, 0);
         if (is_small_glyph(font[c]))
-            draw_small_glyph(font[c], x, top, scale, true);
+            draw_small_glyph(font[c], x, top, scale, 8, true);
         else
             fill(x, top, 8 * scale, 9 * scale, 90, 0, 0);
         // Rows 3 and 7 (cap top and baseline) as ticks at the left.

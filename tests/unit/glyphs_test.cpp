@@ -1,5 +1,5 @@
 // The glyph tables: the string format of every slot, the width table, the
-// row layout of each font, and glyphs copied by hand from the font sheets.
+// row layout of each font, and some glyphs checked against reference rows.
 #include "text/glyphs.h"
 
 #include <gtest/gtest.h>
@@ -212,7 +212,7 @@ TEST(Glyphs, FontACapitalAIsTheExampleString)
     EXPECT_STREQ(font_a[int{'A'}], "3800000000000000000000000100000010100000111000001010000010100000000000000000000000000000");
 }
 
-// Copied by hand from the font sheets: rows 1 to 9 of the small fonts.
+// Reference rows 1 to 9 of some small-font glyphs, copied by hand.
 TEST(Glyphs, GivenSmallGlyphsAreExact)
 {
     struct given {
@@ -240,8 +240,8 @@ TEST(Glyphs, GivenSmallGlyphsAreExact)
             << g.name << " '" << g.c << "'";
 }
 
-// Copied by hand: rows 1 to 12 of some font_c glyphs, picked for their bits
-// at both edges and in the descender rows.
+// Reference rows 1 to 12 of some font_c glyphs, copied by hand; picked for
+// their bits at both edges and in the descender rows.
 TEST(Glyphs, SomeFontCGlyphsAreExact)
 {
     struct given {
