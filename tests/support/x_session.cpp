@@ -138,7 +138,25 @@ static bool has_name(Display *display, Window window, const char *name)
     return match;
 }
 
-static Window find_named(Display *display, Window parent, const char *name, int depth)
+// A window that says which process made it must be the program's.
+static bool owned_by(Display *display, Window window, pid_t pid)
+{
+    Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    bool mine = true;
+    if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        mine = count != 1 || *(unsigned long *)data == (unsigned long)pid;
+        XFree(data);
+    }
+    return mine;
+}
+
+static Window find_named(Display *display, Window parent, const char *name, pid_t pid, int depth)
 {
     Window root, up, *children = nullptr;
     unsigned int count = 0;
@@ -150,10 +168,10 @@ static Window find_named(Display *display, Window parent, const char *name, int 
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
             continue;
-        if (has_name(display, children[i], name))
+        if (has_name(display, children[i], name) && owned_by(display, children[i], pid))
             found = children[i];
         else if (depth < 2)
-            found = find_named(display, children[i], name, depth + 1);
+            found = find_named(display, children[i], name, pid, depth + 1);
     }
     if (children)
         XFree(children);
@@ -165,7 +183,7 @@ bool x_wait_for_window(x_session &s, int timeout_ms, int width, int height)
     long end = now_ms() + timeout_ms;
     do {
         XSync(s.display, False);
-        Window w = find_named(s.display, DefaultRootWindow(s.display), "UDA", 0);
+        Window w = find_named(s.display, DefaultRootWindow(s.display), "UDA", s.pid, 0);
         if (w) {
             s.window = w;
             int x, y, ww, wh;

@@ -1,0 +1,159 @@
+// The window procedure's message table and the state it keeps.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/input_state.h"
+
+namespace {
+
+void reset_input()
+{
+    memset(key_down, 0, sizeof key_down);
+    mouse_x = mouse_y = 0;
+    memset(mouse_button, 0, sizeof mouse_button);
+    window_active = 1;
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+bool quit_posted(WPARAM *code)
+{
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+        if (m.message == WM_QUIT) {
+            *code = m.wParam;
+            return true;
+        }
+    return false;
+}
+
+struct key_case {
+    const char *name;
+    UINT message;
+    WPARAM code;
+    unsigned char before;
+    unsigned char after;  // of key_down[code & 0xFF]
+};
+
+TEST(window_proc, key_messages_set_and_clear_only_their_own_entry)
+{
+    const key_case cases[] = {
+        {"key down sets", WM_KEYDOWN, 'A', 0, 1},
+        {"auto-repeat sets again", WM_KEYDOWN, VK_F1, 1, 1},
+        {"key up clears", WM_KEYUP, VK_PRIOR, 1, 0},
+        {"key up of a key not down", WM_KEYUP, VK_ESCAPE, 0, 0},
+        {"code 255 has an entry", WM_KEYDOWN, 255, 0, 1},
+        // Codes of 256 and more have no entry; 0x141 must not land on 'A'.
+        {"code 256 is ignored", WM_KEYDOWN, 256, 0, 0},
+        {"code 0x141 is not masked", WM_KEYDOWN, 0x141, 0, 0},
+        {"key up 0x141 is not masked", WM_KEYUP, 0x141, 1, 1},
+        // Alt-held keys and F10 arrive as system keys and stay out of the table.
+        {"system key down", WM_SYSKEYDOWN, VK_F10, 0, 0},
+        {"system key up", WM_SYSKEYUP, 'M', 1, 1},
+    };
+    for (const key_case &c : cases) {
+        reset_input();
+        unsigned char index = (unsigned char)(c.code & 0xFF);
+        key_down[index] = c.before;
+        unsigned char expected_table[256];
+        memcpy(expected_table, key_down, sizeof key_down);
+        expected_table[index] = c.after;
+        LRESULT result = window_proc(nullptr, c.message, c.code, 0);
+        EXPECT_EQ(0, memcmp(expected_table, key_down, sizeof key_down)) << c.name;
+        if (c.message == WM_KEYDOWN || c.message == WM_KEYUP) {
+            EXPECT_EQ(0, result) << c.name;
+        }
+    }
+}
+
+TEST(window_proc, activate_follows_the_minimised_flag_in_the_high_word)
+{
+    struct {
+        WORD low, high;
+        unsigned char active;
+    } const cases[] = {
+        {WA_ACTIVE, 0, 1},
+        {WA_ACTIVE, 1, 0},
+        {WA_INACTIVE, 1, 0},
+        {WA_INACTIVE, 0, 1},  // focus lost without minimising keeps composing
+        {WA_ACTIVE, 0x8000, 0},
+    };
+    for (const auto &c : cases) {
+        window_active = c.active ? 0 : 1;
+        EXPECT_EQ(0, window_proc(nullptr, WM_ACTIVATE, (WPARAM)(DWORD)MAKELONG(c.low, c.high), 0));
+        EXPECT_EQ(c.active, window_active) << "low " << c.low << " high " << c.high;
+    }
+}
+
+TEST(window_proc, mouse_position_and_buttons)
+{
+    reset_input();
+    EXPECT_EQ(0, window_proc(nullptr, WM_MOUSEMOVE, 0, MAKELONG(1279, 959)));
+    EXPECT_EQ(1279, mouse_x);
+    EXPECT_EQ(959, mouse_y);
+    // Each half is taken as unsigned: no negative positions.
+    window_proc(nullptr, WM_MOUSEMOVE, 0, (LPARAM)(DWORD)MAKELONG(0xFFFF, 0x8000));
+    EXPECT_EQ(65535, mouse_x);
+    EXPECT_EQ(32768, mouse_y);
+
+    const struct {
+        UINT down, up;
+        int index;
+    } buttons[] = {{WM_LBUTTONDOWN, WM_LBUTTONUP, 0}, {WM_MBUTTONDOWN, WM_MBUTTONUP, 1}, {WM_RBUTTONDOWN, WM_RBUTTONUP, 2}};
+    for (const auto &b : buttons) {
+        EXPECT_EQ(0, window_proc(nullptr, b.down, 0, 0));
+        EXPECT_EQ(1, mouse_button[b.index]) << b.index;
+        for (int other = 0; other < 3; ++other)
+            if (other != b.index) {
+                EXPECT_EQ(0, mouse_button[other]) << b.index;
+            }
+        EXPECT_EQ(0, window_proc(nullptr, b.up, 0, 0));
+        EXPECT_EQ(0, mouse_button[b.index]) << b.index;
+    }
+}
+
+TEST(window_proc, only_a_close_request_posts_the_quit_message)
+{
+    reset_input();
+    WPARAM code = 99;
+    EXPECT_EQ(0, window_proc(nullptr, WM_CLOSE, 0, 0));
+    ASSERT_TRUE(quit_posted(&code));
+    EXPECT_EQ(0u, code);
+
+    // Destroying the window on a zoom switch must not end the program.
+    window_proc(nullptr, WM_DESTROY, 0, 0);
+    EXPECT_FALSE(quit_posted(&code));
+}
+
+TEST(window_proc, screen_saver_and_power_down_are_swallowed_others_go_to_the_default)
+{
+    reset_input();
+    EXPECT_EQ(0, window_proc(nullptr, WM_SYSCOMMAND, SC_SCREENSAVE, 0));
+    EXPECT_EQ(0, window_proc(nullptr, WM_SYSCOMMAND, SC_MONITORPOWER, 2));
+    // Compared unmasked: a code with low bits set is not the screen saver.
+    const UINT defaulted[][2] = {
+        {WM_SYSCOMMAND, SC_SCREENSAVE + 1}, {WM_SYSCOMMAND, SC_MONITORPOWER | 0xF}, {WM_LBUTTONDBLCLK, 0},
+        {WM_RBUTTONDBLCLK, 0},          {WM_SYSKEYDOWN, VK_F10},          {WM_CHAR, 'a'},
+    };
+    for (const auto &d : defaulted)
+        EXPECT_EQ(DefWindowProcA(nullptr, d[0], d[1], 0), window_proc(nullptr, d[0], d[1], 0))
+            << "message " << d[0] << " wParam " << d[1];
+
+    // A size change is answered and changes nothing.
+    memset(key_down, 0, sizeof key_down);
+    EXPECT_EQ(0, window_proc(nullptr, WM_SIZE, SIZE_MINIMIZED, MAKELONG(10, 10)));
+    EXPECT_EQ(1, window_active);
+}
+
+TEST(key_pressed, released_is_the_complement)
+{
+    // No key is held in a test process; the two answers must disagree.
+    for (int vk : {VK_LBUTTON, VK_OEM_4, 0x41, VK_ESCAPE}) {
+        EXPECT_EQ(0, key_pressed(vk)) << vk;
+        EXPECT_EQ(1, key_released(vk)) << vk;
+    }
+}
+
+}  // namespace
