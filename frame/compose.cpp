@@ -1,7 +1,151 @@
-// Stand-in until the frame composition lands.
+// Composition of each frame: backdrop, the cube merged through the colour
+// key, the HUD lines, the crosshair, and the zoom the frame is shown at.
 #include "frame/compose.h"
+
+#include <cstring>
+
+#include "app/input_state.h"
+#include "app/winmain.h"
+#include "frame/frame_layers.h"
+#include "frame/lines.h"
+#include "platform/platform.h"
+#include "text/text_draw.h"
+#include "world/textures.h"
+
 float rot_x, rot_y;
 int frame_count;
-const char *const hud_address_line = "";
-const char *const hud_attribution_line = "";
-bool draw_frame() { ++frame_count; return true; }
+
+// At most 38 characters each: that is what fits from x = 9 to the frame's edge.
+const char *const hud_address_line = "Project home: uda, local build";
+const char *const hud_attribution_line = "Textures and fonts: made for uda";
+
+struct hud_row {
+    const char *text;
+    int x, y;          // left edge; glyph rows from y - 1 down to y - 12
+};
+
+static const hud_row hud_rows[14] = {
+    {hud_address_line, 9, 30},
+    {hud_attribution_line, 9, 18},
+    {"OpenGL viewport scaning 320x240.", 9, 54},
+    {"Up,Down,Left,Right,Pgup,Pgdown,Lclick.", 9, 42},
+    {"BRONDEL415 (ESC CLOSE) (MOVE WITH M)", 6, 239},
+    {"F1 320x240", 6, 218},
+    {"F2 640x480", 6, 206},
+    {"F3 960x720", 6, 194},
+    {"F4 1280x960", 6, 182},
+    {"F5 DSC3", 6, 158},
+    {"F6 BRICKOLD2", 6, 146},
+    {"F7 BRICKOLD4", 6, 134},
+    {"F8 4", 6, 122},
+    {"F9 BRICKOLD3", 6, 110},
+};
+
+// The clear colour (1.0, 0.0, 0.9) as it reads back at 8 bits a channel:
+// only this exact triple lets the backdrop through.
+static constexpr unsigned char key_red = 255, key_green = 0, key_blue = 229;
+
+static constexpr int frame_pixels = frame_width * frame_height;
+
+static void draw_cube(float a)
+{
+    glBegin(GL_QUADS);
+    // front
+    glNormal3f(0, 0, 1);
+    glTexCoord2f(0, 0); glVertex3f(-a, -a, a);
+    glTexCoord2f(1, 0); glVertex3f(a, -a, a);
+    glTexCoord2f(1, 1); glVertex3f(a, a, a);
+    glTexCoord2f(0, 1); glVertex3f(-a, a, a);
+    // back
+    glNormal3f(0, 0, -1);
+    glTexCoord2f(1, 0); glVertex3f(-a, -a, -a);
+    glTexCoord2f(1, 1); glVertex3f(-a, a, -a);
+    glTexCoord2f(0, 1); glVertex3f(a, a, -a);
+    glTexCoord2f(0, 0); glVertex3f(a, -a, -a);
+    // top
+    glNormal3f(0, 1, 0);
+    glTexCoord2f(0, 1); glVertex3f(-a, a, -a);
+    glTexCoord2f(0, 0); glVertex3f(-a, a, a);
+    glTexCoord2f(1, 0); glVertex3f(a, a, a);
+    glTexCoord2f(1, 1); glVertex3f(a, a, -a);
+    // bottom
+    glNormal3f(0, -1, 0);
+    glTexCoord2f(1, 1); glVertex3f(-a, -a, -a);
+    glTexCoord2f(0, 1); glVertex3f(a, -a, -a);
+    glTexCoord2f(0, 0); glVertex3f(a, -a, a);
+    glTexCoord2f(1, 0); glVertex3f(-a, -a, a);
+    // right
+    glNormal3f(1, 0, 0);
+    glTexCoord2f(1, 0); glVertex3f(a, -a, -a);
+    glTexCoord2f(1, 1); glVertex3f(a, a, -a);
+    glTexCoord2f(0, 1); glVertex3f(a, a, a);
+    glTexCoord2f(0, 0); glVertex3f(a, -a, a);
+    // left
+    glNormal3f(-1, 0, 0);
+    glTexCoord2f(0, 0); glVertex3f(-a, -a, -a);
+    glTexCoord2f(1, 0); glVertex3f(-a, -a, a);
+    glTexCoord2f(1, 1); glVertex3f(-a, a, a);
+    glTexCoord2f(0, 1); glVertex3f(-a, a, -a);
+    glEnd();
+}
+
+// Frame pixel i takes read-back pixel i unless that is the key; both layers
+// hold the bottom row first, so index i is the same point in each.
+static void merge_readback()
+{
+    for (int i = 0; i < frame_pixels; ++i) {
+        const unsigned char *src = readback_layer + 3 * i;
+        if (src[0] == key_red && src[1] == key_green && src[2] == key_blue) continue;
+        unsigned char *dest = frame_layer + 4 * i;
+        dest[0] = src[0];
+        dest[1] = src[1];
+        dest[2] = src[2];
+        dest[3] = 255;
+    }
+}
+
+static void draw_hud()
+{
+    for (const hud_row &row : hud_rows) {
+        // text_line holds 259 characters and the NUL.
+        std::strncpy(text_line, row.text, sizeof text_line - 1);
+        text_line[sizeof text_line - 1] = '\0';
+        draw_text_c(row.x, row.y, 255, 255, 255);
+    }
+}
+
+bool draw_frame()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    frame_count = frame_count + 1;
+    glLoadIdentity();
+    glViewport(0, 0, frame_width, frame_height);
+    std::memcpy(frame_layer, background_layer, (size_t)frame_pixels * 4);
+
+    // A held button sets the attitude from the cursor; it does not add to it.
+    if (key_pressed(VK_LBUTTON) || key_pressed(VK_MBUTTON) || key_pressed(VK_RBUTTON)) {
+        rot_y = (float)(2 * mouse_x + 120);
+        rot_x = (float)(2 * mouse_y);
+    }
+
+    float a = cube_extent;
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture_name[texture_choice]);
+    glColor3f(1, 1, 1);
+    glTranslatef(0, 0, -10);
+    glRotatef(rot_x, 1, 0, 0);
+    glRotatef(rot_y, 0, -1, 0);
+    draw_cube(a);
+    glDisable(GL_TEXTURE_2D);
+    rot_y = rot_y + spin_y;
+    rot_x = rot_x + spin_x;
+    glLoadIdentity();
+
+    glReadPixels(0, 0, frame_width, frame_height, GL_RGB, GL_UNSIGNED_BYTE, readback_layer);
+    glPixelZoom((float)zoom_factor, (float)zoom_factor);
+    merge_readback();
+    draw_hud();
+    glEnable(GL_TEXTURE_2D);
+    draw_crosshair();
+    return true;
+}
