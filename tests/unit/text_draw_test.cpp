@@ -1,0 +1,296 @@
+#include "frame/frame_layers.h"
+#include "text/text_draw.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using point = std::pair<int, int>;
+using rgb = std::array<int, 3>;
+using picture = std::map<point, rgb>;
+
+void clear_frame()
+{
+    create_frame_layers();
+    std::memset(frame_layer, 0x11, layer_bytes);  // alpha 0x11: untouched
+}
+
+// Every frame pixel that has been plotted (alpha 255) and its colour.
+picture plotted()
+{
+    picture p;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const unsigned char *px = frame_layer + 4 * (320 * y + x);
+            if (px[3] == 255)
+                p[{x, y}] = {px[0], px[1], px[2]};
+        }
+    return p;
+}
+
+void set_line(const std::string &text)
+{
+    ASSERT_LT(text.size(), sizeof text_line);
+    std::memcpy(text_line, text.c_str(), text.size() + 1);
+}
+
+// The routines under one signature: text, x, y, colour.
+using routine = std::function<void(const std::string &, int, int, int, int, int)>;
+struct named_routine {
+    const char *name;
+    routine draw;
+};
+const named_routine routines[] = {
+    {"draw_text_a", [](const std::string &t, int x, int y, int r, int g, int b) { set_line(t); draw_text_a(x, y, r, g, b); }},
+    {"draw_text_a_hooked", [](const std::string &t, int x, int y, int r, int g, int b) { set_line(t); draw_text_a_hooked(x, y, r, g, b, 7); }},
+    {"draw_text_a_shadowed", [](const std::string &t, int x, int y, int r, int g, int b) { set_line(t); draw_text_a_shadowed(x, y, r, g, b); }},
+    {"draw_text_b", [](const std::string &t, int x, int y, int r, int g, int b) { set_line(t); draw_text_b(x, y, r, g, b); }},
+    {"draw_text_c", [](const std::string &t, int x, int y, int r, int g, int b) { set_line(t); draw_text_c(x, y, r, g, b); }},
+    {"draw_string_c", [](const std::string &t, int x, int y, int r, int g, int b) { draw_string_c(t.c_str(), x, y, r, g, b); }},
+};
+const routine &by_name(const char *name)
+{
+    for (const named_routine &n : routines)
+        if (std::strcmp(n.name, name) == 0)
+            return n.draw;
+    ADD_FAILURE() << "no routine " << name;
+    return routines[0].draw;
+}
+
+// The ink cells (row i from 1, column j) of a glyph given as hex rows, bit 7
+// for column 0, keeping the columns below `columns`.
+std::vector<point> ink_cells(const std::vector<int> &rows, int columns)
+{
+    std::vector<point> cells;
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int j = 0; j < columns; ++j)
+            if (rows[r] & (0x80 >> j))
+                cells.push_back({static_cast<int>(r) + 1, j});
+    return cells;
+}
+
+TEST(TextDraw, GlyphCellsLandWhereEachRoutinePutsThem)
+{
+    // Glyph pictures as the font tables give them.
+    const std::vector<int> c_H = {0x00, 0xCC, 0xCC, 0xCC, 0xCC, 0xFC, 0xCC, 0xCC, 0xCC, 0xCC, 0x00, 0x00};
+    const std::vector<int> a_A = {0x00, 0x00, 0x40, 0xA0, 0xE0, 0xA0, 0xA0, 0x00, 0x00};
+    const std::vector<int> b_M = {0x00, 0x00, 0x50, 0xF8, 0xA8, 0xA8, 0xA8, 0x00, 0x00};
+    const std::vector<int> a_backslash = {0x00, 0x00, 0x00, 0x80, 0x40, 0x20, 0x10, 0x00, 0x00};
+
+    struct placement_case {
+        const char *routine;
+        const char *text;
+        int x, y;
+        std::vector<int> rows;
+        int columns;
+        std::function<point(int i, int j)> cell_to_frame;
+    };
+    const placement_case cases[] = {
+        {"draw_text_c", "H", 10, 100, c_H, 8, [](int i, int j) { return point{10 + j, 100 - i}; }},
+        {"draw_string_c", "H", 10, 100, c_H, 8, [](int i, int j) { return point{10 + j, 100 + i}; }},
+        {"draw_text_a", "A", 20, 50, a_A, 3, [](int i, int j) { return point{20 + j, 50 - i + 2}; }},
+        {"draw_text_a_hooked", "A", 20, 50, a_A, 4, [](int i, int j) { return point{20 + j, 50 + i - 2}; }},
+        {"draw_text_b", "M", 20, 50, b_M, 5, [](int i, int j) { return point{21 + j, 50 + i - 2}; }},
+        // The backslash's ink runs past its width of 2: the width rule cuts it.
+        {"draw_text_a", "\\", 30, 60, a_backslash, 2, [](int i, int j) { return point{30 + j, 60 - i + 2}; }},
+        {"draw_text_a_hooked", "\\", 30, 60, a_backslash, 3, [](int i, int j) { return point{30 + j, 60 + i - 2}; }},
+    };
+    for (const placement_case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.routine << " \"" << c.text << "\"");
+        clear_frame();
+        by_name(c.routine)(c.text, c.x, c.y, 9, 8, 7);
+        picture expected;
+        for (const point &cell : ink_cells(c.rows, c.columns))
+            expected[c.cell_to_frame(cell.first, cell.second)] = {9, 8, 7};
+        EXPECT_EQ(plotted(), expected);
+    }
+}
+
+TEST(TextDraw, ShadowIsABlackCopyOneRowHigher)
+{
+    // ':' has ink in rows 5 and 7 of column 0.
+    clear_frame();
+    set_line(":");
+    draw_text_a_shadowed(40, 70, 200, 100, 50);
+    const picture expected = {
+        {{40, 70 - 5 + 3}, {0, 0, 0}}, {{40, 70 - 7 + 3}, {0, 0, 0}},
+        {{40, 70 - 5 + 2}, {200, 100, 50}}, {{40, 70 - 7 + 2}, {200, 100, 50}},
+    };
+    EXPECT_EQ(plotted(), expected);
+}
+
+// Columns of x at which a drawing has ink.
+std::set<int> ink_columns()
+{
+    std::set<int> columns;
+    for (const auto &[p, colour] : plotted())
+        columns.insert(p.first);
+    return columns;
+}
+
+TEST(TextDraw, PenStateAfterEachRoutine)
+{
+    struct pen_case {
+        const char *routine;
+        const char *text;
+        int pen_x, glyph_index, glyph_width;  // -1: left as it was
+    };
+    const pen_case cases[] = {
+        {"draw_text_a", "Hi", 16, 2, 1},  // H is 3 wide, i 1, each plus a gap
+        {"draw_text_a", "A@", 22, 2, 7},
+        {"draw_text_a_shadowed", "Hi", 16, 2, 1},
+        {"draw_text_b", "Hi", 18, 2, 3},
+        {"draw_text_b", "MW", 22, 2, 5},
+        {"draw_text_c", "Hi", 26, 2, 8},
+        {"draw_string_c", "Hi", 26, 2, 8},
+        {"draw_text_a_hooked", "Hi", -1, -1, -1},  // keeps its own pen
+        {"draw_text_a", "", 10, 0, -1},
+        {"draw_text_a_shadowed", "", 10, 0, -1},
+        {"draw_text_b", "", 10, 0, -1},
+        {"draw_text_c", "", 10, 0, -1},
+        {"draw_string_c", "", 10, 0, -1},
+        {"draw_text_a_hooked", "", -1, -1, -1},
+    };
+    for (const pen_case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.routine << " \"" << c.text << "\"");
+        clear_frame();
+        pen_x = -77;
+        glyph_index = -78;
+        glyph_width = -79;
+        by_name(c.routine)(c.text, 10, 100, 255, 255, 255);
+        EXPECT_EQ(pen_x, c.pen_x == -1 ? -77 : c.pen_x);
+        EXPECT_EQ(glyph_index, c.glyph_index == -1 ? -78 : c.glyph_index);
+        EXPECT_EQ(glyph_width, c.glyph_width == -1 ? -79 : c.glyph_width);
+        if (!*c.text) {
+            EXPECT_TRUE(plotted().empty());
+        }
+    }
+}
+
+TEST(TextDraw, HiTakesTheColumnsOfItsWidths)
+{
+    struct columns_case {
+        const char *routine;
+        std::set<int> allowed;  // ink may only fall here
+        std::set<int> required;
+    };
+    const columns_case cases[] = {
+        {"draw_text_a", {10, 11, 12, 14}, {10, 12, 14}},
+        {"draw_text_b", {11, 12, 13, 16}, {11, 13, 16}},
+    };
+    for (const columns_case &c : cases) {
+        SCOPED_TRACE(c.routine);
+        clear_frame();
+        by_name(c.routine)("Hi", 10, 100, 255, 255, 255);
+        const std::set<int> got = ink_columns();
+        for (int column : got)
+            EXPECT_TRUE(c.allowed.count(column)) << "ink in column " << column;
+        for (int column : c.required)
+            EXPECT_TRUE(got.count(column)) << "no ink in column " << column;
+    }
+}
+
+TEST(TextDraw, CharactersWithoutAGlyphDrawNothingAndStepLikeTheSpace)
+{
+    struct missing_case {
+        const char *routine;
+        std::string text;
+        int advance;  // of the space in the routine's font
+    };
+    const missing_case cases[] = {
+        {"draw_text_a", "\x01", 3}, {"draw_text_a", "\t", 3}, {"draw_text_a", "`", 3},
+        {"draw_text_a", "{", 3},    {"draw_text_a", "|", 3},  {"draw_text_a", "~", 3},
+        {"draw_text_a", "\x7f", 3}, {"draw_text_a", "\x80", 3}, {"draw_text_a", "\xff", 3},
+        {"draw_text_b", "`", 4},    {"draw_text_b", "~", 4},  {"draw_text_b", "\x1f", 4},
+        {"draw_text_b", "\xc1", 4},
+        {"draw_text_c", "\n", 8},   {"draw_text_c", "\x7f", 8}, {"draw_text_c", "\xe9", 8},
+        {"draw_string_c", "\x02", 8}, {"draw_string_c", "\x80", 8},
+    };
+    for (const missing_case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.routine << " code " << int(static_cast<unsigned char>(c.text[0])));
+        clear_frame();
+        by_name(c.routine)(c.text, 10, 100, 255, 255, 255);
+        EXPECT_TRUE(plotted().empty());
+        EXPECT_EQ(pen_x, 10 + c.advance);
+        EXPECT_EQ(glyph_index, 1);
+    }
+
+    // Between glyphs such a character leaves the same gap as a space, in
+    // every routine, the hooked one with its own pen included.
+    for (const named_routine &n : routines) {
+        for (const char *missing : {"\x05", "\x7f", "\x90", "\xff"}) {
+            SCOPED_TRACE(testing::Message() << n.name << " code " << int(static_cast<unsigned char>(*missing)));
+            clear_frame();
+            n.draw("A A", 10, 100, 255, 255, 255);
+            const picture with_space = plotted();
+            clear_frame();
+            n.draw(std::string("A") + missing + "A", 10, 100, 255, 255, 255);
+            EXPECT_EQ(plotted(), with_space);
+        }
+    }
+}
+
+TEST(TextDraw, ClippedAtTheFrameEdges)
+{
+    // font_c's M, rows 1 to 12.
+    const std::vector<int> c_M = {0x00, 0xC6, 0xEE, 0xFE, 0xFE, 0xD6, 0xC6, 0xC6, 0xC6, 0xC6, 0x00, 0x00};
+
+    // At x = 316 columns 4 to 7 of the first glyph and the whole second one
+    // fall beyond the right edge; nothing wraps onto the next row.
+    clear_frame();
+    set_line("MM");
+    draw_text_c(316, 100, 255, 255, 255);
+    picture expected;
+    for (const point &cell : ink_cells(c_M, 4))
+        expected[{316 + cell.second, 100 - cell.first}] = {255, 255, 255};
+    EXPECT_EQ(plotted(), expected);
+    EXPECT_EQ(pen_x, 332);
+    EXPECT_EQ(glyph_index, 2);
+
+    // Off the left edge the first glyph shows its columns 4 to 7.
+    clear_frame();
+    draw_text_c(-4, 100, 255, 255, 255);
+    expected.clear();
+    for (const point &cell : ink_cells(c_M, 8)) {
+        if (cell.second >= 4)
+            expected[{cell.second - 4, 100 - cell.first}] = {255, 255, 255};
+        expected[{4 + cell.second, 100 - cell.first}] = {255, 255, 255};
+    }
+    EXPECT_EQ(plotted(), expected);
+
+    // The top HUD line: rows 238 down to 227, never row 239 itself. '$'
+    // reaches glyph row 1 and 'g' row 12.
+    clear_frame();
+    set_line("$g BRONDEL415 (ESC CLOSE) (MOVE WITH M)");
+    draw_text_c(6, 239, 255, 255, 255);
+    int lowest = 240, highest = -1;
+    for (const auto &[p, colour] : plotted()) {
+        lowest = std::min(lowest, p.second);
+        highest = std::max(highest, p.second);
+    }
+    EXPECT_EQ(highest, 238);
+    EXPECT_EQ(lowest, 227);
+}
+
+TEST(TextDraw, AFullBufferWithoutNulStopsAtItsEnd)
+{
+    clear_frame();
+    std::memset(text_line, 'A', sizeof text_line);
+    draw_text_c(0, 100, 255, 255, 255);
+    EXPECT_EQ(glyph_index, 260);
+    EXPECT_EQ(pen_x, 260 * 8);
+    draw_text_a(0, 100, 255, 255, 255);
+    EXPECT_EQ(glyph_index, 260);
+}
+
+}  // namespace
