@@ -112,23 +112,38 @@ TEST_F(spine, a_close_request_ends_with_status_0)
 TEST_F(spine, minimised_it_keeps_running_and_acting_on_keys_then_restores)
 {
     x_minimise(s);
-    x_pause(s, 1000);
+    x_pause(s, 500);
     ASSERT_TRUE(x_running(s));
 
-    // The bindings still act while minimised.
+    // Minimised, no frame is composed: the crosshair stays where it was while
+    // the pointer moves, though the last frame is still presented.
+    x_picture before, after;
+    x_move_pointer(s, 600, 500);
+    x_pause(s, 300);
+    ASSERT_TRUE(x_grab_window(s, &before));
+    x_move_pointer(s, 700, 400);
+    x_pause(s, 300);
+    ASSERT_TRUE(x_grab_window(s, &after));
+    EXPECT_TRUE(before.rgb == after.rgb) << "the picture changed while minimised";
+
+    // The bindings still act.
     x_move_pointer(s, 300, 280);
     x_pause(s, 50);
     x_tap_key(s, XK_m, 60);
     EXPECT_TRUE(wait_for_position(300, 280, 3000));
 
+    // Restored, the frames follow the pointer again.
     x_restore(s);
-    x_pause(s, 500);
+    x_pause(s, 300);
     ASSERT_TRUE(x_running(s));
-    ASSERT_TRUE(x_wait_for_window(s, 2000, 960, 720));
-    x_move_pointer(s, 700, 600);
-    x_tap_key(s, XK_F2);
-    ASSERT_TRUE(x_wait_for_window(s, 5000, 640, 480));
-    expect_centred(640, 480, "after restoring");
+    x_move_pointer(s, 800, 700);
+    x_pause(s, 300);
+    ASSERT_TRUE(x_grab_window(s, &before));
+    x_move_pointer(s, 600, 500);
+    x_pause(s, 300);
+    ASSERT_TRUE(x_grab_window(s, &after));
+    EXPECT_FALSE(before.rgb == after.rgb) << "the picture stays still after restoring";
+    EXPECT_TRUE(x_running(s));
 }
 
 TEST(spine_without_display, says_why_on_stderr_and_exits_with_1)
