@@ -1,0 +1,24 @@
+#include "text_capture.h"
+
+#include "frame/compose.h"
+#include "text/text_draw.h"
+
+extern "C" void __real__Z11draw_text_ciiiii(int x, int y, int r, int g, int b);
+
+static bool capturing = false;
+static std::vector<captured_text> captured;
+
+void capture_text_c(bool on)
+{
+    capturing = on;
+    captured.clear();
+}
+
+const std::vector<captured_text> &captured_text_c() { return captured; }
+
+extern "C" void __wrap__Z11draw_text_ciiiii(int x, int y, int r, int g, int b)
+{
+    if (capturing)
+        captured.push_back(captured_text{text_line, x, y, r, g, b, frame_count});
+    __real__Z11draw_text_ciiiii(x, y, r, g, b);
+}
