@@ -1,0 +1,350 @@
+// The platform layer's files, pauses and error texts over POSIX.
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "platform/testing.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every test works in a fresh folder of its own, which is also the working
+// directory, so relative Windows paths land there.
+class PlatformFiles : public ::testing::Test {
+protected:
+    fs::path folder;
+    fs::path previous;
+
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/uda_files_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        previous = fs::current_path();
+        fs::current_path(folder);
+    }
+
+    void TearDown() override
+    {
+        test_reset_platform();
+        fs::current_path(previous);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    static void put(const std::string &name, const std::string &content)
+    {
+        std::ofstream out(name, std::ios::binary);
+        out << content;
+    }
+
+    static std::string get(const std::string &name)
+    {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    static HANDLE open(const char *path, DWORD access, DWORD disposition)
+    {
+        return CreateFileA(path, access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+
+    static std::string read_all(HANDLE file)
+    {
+        char buffer[256];
+        DWORD count = 0;
+        EXPECT_TRUE(ReadFile(file, buffer, sizeof buffer, &count, nullptr));
+        return std::string(buffer, count);
+    }
+};
+
+const DWORD read_write = GENERIC_READ | GENERIC_WRITE;
+
+TEST_F(PlatformFiles, dispositions_create_keep_and_truncate_as_on_windows)
+{
+    const struct {
+        const char *name;
+        DWORD disposition;
+        bool exists_before;
+        bool opens;
+        DWORD error;           // GetLastError after the call
+        const char *content;   // afterwards, or nullptr: no file
+    } cases[] = {
+        {"CREATE_NEW, missing", CREATE_NEW, false, true, ERROR_SUCCESS, ""},
+        {"CREATE_NEW, present", CREATE_NEW, true, false, ERROR_FILE_EXISTS, "old"},
+        {"CREATE_ALWAYS, missing", CREATE_ALWAYS, false, true, ERROR_SUCCESS, ""},
+        {"CREATE_ALWAYS, present", CREATE_ALWAYS, true, true, ERROR_ALREADY_EXISTS, ""},
+        {"OPEN_EXISTING, missing", OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND, nullptr},
+        {"OPEN_EXISTING, present", OPEN_EXISTING, true, true, ERROR_SUCCESS, "old"},
+        {"OPEN_ALWAYS, missing", OPEN_ALWAYS, false, true, ERROR_SUCCESS, ""},
+        {"OPEN_ALWAYS, present", OPEN_ALWAYS, true, true, ERROR_ALREADY_EXISTS, "old"},
+        {"TRUNCATE_EXISTING, missing", TRUNCATE_EXISTING, false, false, ERROR_FILE_NOT_FOUND, nullptr},
+        {"TRUNCATE_EXISTING, present", TRUNCATE_EXISTING, true, true, ERROR_SUCCESS, ""},
+    };
+    for (const auto &c : cases) {
+        fs::remove("f.bin");
+        if (c.exists_before)
+            put("f.bin", "old");
+        SetLastError(12345);
+        HANDLE file = open("f.bin", read_write, c.disposition);
+        EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opens) << c.name;
+        EXPECT_EQ(GetLastError(), c.error) << c.name;
+        if (file != INVALID_HANDLE_VALUE) {
+            EXPECT_TRUE(CloseHandle(file)) << c.name;
+        }
+        EXPECT_EQ(fs::exists("f.bin"), c.content != nullptr) << c.name;
+        if (c.content) {
+            EXPECT_EQ(get("f.bin"), c.content) << c.name;
+        }
+    }
+}
+
+TEST_F(PlatformFiles, the_access_asked_for_is_the_access_given)
+{
+    // A read-only open of a missing file fails and makes nothing.
+    EXPECT_EQ(open("missing.bin", GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(fs::exists("missing.bin"));
+
+    put("f.bin", "abc");
+    HANDLE reader = open("f.bin", GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    DWORD count = 99;
+    EXPECT_FALSE(WriteFile(reader, "xyz", 3, &count, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(read_all(reader), "abc");
+    CloseHandle(reader);
+
+    HANDLE writer = open("f.bin", GENERIC_WRITE, OPEN_EXISTING);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    char buffer[4];
+    EXPECT_FALSE(ReadFile(writer, buffer, sizeof buffer, &count, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(WriteFile(writer, "xy", 2, &count, nullptr));
+    EXPECT_EQ(count, 2u);
+    CloseHandle(writer);
+    EXPECT_EQ(get("f.bin"), "xyc");
+
+    // The descriptor underneath has that access too, and is not inherited
+    // by programs started later. An open takes the lowest free descriptor.
+    const struct {
+        DWORD access;
+        int mode;
+    } modes[] = {{GENERIC_READ, O_RDONLY}, {GENERIC_WRITE, O_WRONLY}, {read_write, O_RDWR}};
+    for (const auto &m : modes) {
+        int expected_fd = dup(0);
+        close(expected_fd);
+        HANDLE file = open("f.bin", m.access, OPEN_EXISTING);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(fcntl(expected_fd, F_GETFL) & O_ACCMODE, m.mode) << m.access;
+        EXPECT_TRUE(fcntl(expected_fd, F_GETFD) & FD_CLOEXEC) << m.access;
+        CloseHandle(file);
+    }
+}
+
+TEST_F(PlatformFiles, backslashes_separate_folders)
+{
+    fs::create_directories("maps/old");
+    HANDLE file = open(".\\maps\\old\\1.map", read_write, OPEN_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD count = 0;
+    EXPECT_TRUE(WriteFile(file, "map", 3, &count, nullptr));
+    CloseHandle(file);
+    EXPECT_EQ(get("maps/old/1.map"), "map");
+
+    EXPECT_TRUE(MoveFileExA(".\\maps\\old\\1.map", "maps\\2.map", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(get("maps/2.map"), "map");
+    EXPECT_TRUE(DeleteFileA(".\\maps\\2.map"));
+    EXPECT_FALSE(fs::exists("maps/2.map"));
+}
+
+TEST_F(PlatformFiles, failures_name_what_is_missing)
+{
+    fs::create_directory("folder");
+    const struct {
+        const char *path;
+        DWORD disposition;
+        DWORD error;
+    } cases[] = {
+        {"no_folder\\f.bin", OPEN_ALWAYS, ERROR_PATH_NOT_FOUND},
+        {"no_folder\\f.bin", OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
+        {"folder\\missing.bin", OPEN_EXISTING, ERROR_FILE_NOT_FOUND},
+        {"folder", OPEN_EXISTING, ERROR_ACCESS_DENIED},  // a folder is not a file
+        {"folder", OPEN_ALWAYS, ERROR_ACCESS_DENIED},
+        {"", OPEN_ALWAYS, ERROR_PATH_NOT_FOUND},
+        {"f.bin", 0, ERROR_INVALID_PARAMETER},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(open(c.path, GENERIC_READ, c.disposition), INVALID_HANDLE_VALUE) << c.path;
+        EXPECT_EQ(GetLastError(), c.error) << c.path;
+    }
+    EXPECT_FALSE(fs::exists("f.bin"));
+    // TRUNCATE_EXISTING needs write access, and so leaves the file alone.
+    put("f.bin", "keep");
+    EXPECT_EQ(open("f.bin", GENERIC_READ, TRUNCATE_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(get("f.bin"), "keep");
+
+    EXPECT_FALSE(DeleteFileA("folder\\missing.bin"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(PlatformFiles, reads_stop_at_the_end_of_the_file)
+{
+    put("f.bin", "0123456789");
+    HANDLE file = open("f.bin", GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    char buffer[16];
+    DWORD count = 0;
+    EXPECT_TRUE(ReadFile(file, buffer, 4, &count, nullptr));
+    EXPECT_EQ(count, 4u);
+    EXPECT_TRUE(ReadFile(file, buffer, sizeof buffer, &count, nullptr));
+    EXPECT_EQ(count, 6u) << "the rest, short of what was asked";
+    EXPECT_EQ(std::string(buffer, 6), "456789");
+    EXPECT_TRUE(ReadFile(file, buffer, sizeof buffer, &count, nullptr));
+    EXPECT_EQ(count, 0u) << "at the end: success with nothing read";
+    EXPECT_TRUE(CloseHandle(file));
+}
+
+TEST_F(PlatformFiles, dead_handles_are_refused)
+{
+    HANDLE file = open("f.bin", read_write, CREATE_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CloseHandle(file));
+    char buffer[4];
+    DWORD count = 0;
+    const HANDLE dead[] = {file, INVALID_HANDLE_VALUE, nullptr};
+    for (HANDLE h : dead) {
+        EXPECT_FALSE(ReadFile(h, buffer, sizeof buffer, &count, nullptr));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+        EXPECT_FALSE(WriteFile(h, buffer, sizeof buffer, &count, nullptr));
+        EXPECT_FALSE(FlushFileBuffers(h));
+        EXPECT_FALSE(CloseHandle(h));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    }
+}
+
+TEST_F(PlatformFiles, short_writes_leave_the_rest_to_the_caller)
+{
+    test_short_writes(3);
+    HANDLE file = open("f.bin", read_write, CREATE_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const char text[] = "0123456789";
+    DWORD count = 0;
+    EXPECT_TRUE(WriteFile(file, text, 10, &count, nullptr));
+    EXPECT_EQ(count, 3u);
+    DWORD done = count;
+    while (done < 10) {
+        ASSERT_TRUE(WriteFile(file, text + done, 10 - done, &count, nullptr));
+        ASSERT_GT(count, 0u);
+        done += count;
+    }
+    EXPECT_TRUE(FlushFileBuffers(file));
+    CloseHandle(file);
+    EXPECT_EQ(get("f.bin"), "0123456789");
+}
+
+TEST_F(PlatformFiles, a_chosen_call_fails_as_the_real_one_would_and_does_nothing)
+{
+    put("a.bin", "a");
+    HANDLE file = open("f.bin", read_write, CREATE_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD count = 99;
+
+    test_fail_call("WriteFile", 2);
+    EXPECT_TRUE(WriteFile(file, "one", 3, &count, nullptr));
+    EXPECT_FALSE(WriteFile(file, "two", 3, &count, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_FAULT));
+    EXPECT_EQ(count, 0u);
+    EXPECT_TRUE(WriteFile(file, "six", 3, &count, nullptr)) << "only the chosen call fails";
+
+    test_fail_next("FlushFileBuffers");
+    EXPECT_FALSE(FlushFileBuffers(file));
+    EXPECT_TRUE(FlushFileBuffers(file));
+
+    CloseHandle(file);
+    EXPECT_EQ(get("f.bin"), "onesix");
+
+    file = open("f.bin", GENERIC_READ, OPEN_EXISTING);
+    char buffer[8];
+    test_fail_next("ReadFile");
+    EXPECT_FALSE(ReadFile(file, buffer, sizeof buffer, &count, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_READ_FAULT));
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(read_all(file), "onesix") << "the failed read moved nothing";
+    CloseHandle(file);
+
+    test_fail_next("CreateFileA");
+    EXPECT_EQ(open("new.bin", read_write, OPEN_ALWAYS), INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(fs::exists("new.bin"));
+
+    test_fail_next("MoveFileExA");
+    EXPECT_FALSE(MoveFileExA("a.bin", "f.bin", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(get("a.bin"), "a");
+    EXPECT_EQ(get("f.bin"), "onesix");
+}
+
+TEST(PlatformFailures, a_misspelt_function_name_stops_the_test)
+{
+    EXPECT_DEATH(test_fail_call("WriteFiles", 1), "no such platform function");
+}
+
+TEST_F(PlatformFiles, moves_replace_only_when_asked)
+{
+    put("new.bin", "new");
+    put("old.bin", "old");
+    EXPECT_FALSE(MoveFileExA("new.bin", "old.bin", 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(get("new.bin"), "new");
+    EXPECT_EQ(get("old.bin"), "old");
+
+    EXPECT_TRUE(MoveFileExA("new.bin", "old.bin", MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_FALSE(fs::exists("new.bin"));
+    EXPECT_EQ(get("old.bin"), "new");
+
+    EXPECT_FALSE(MoveFileExA("gone.bin", "old.bin", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(get("old.bin"), "new");
+}
+
+TEST(PlatformTime, recorded_pauses_add_up_without_sleeping)
+{
+    test_record_sleeps(true);
+    Sleep(100);
+    Sleep(200);
+    Sleep(100);
+    EXPECT_EQ(test_sleep_count(), 3);
+    EXPECT_EQ(test_sleep_ms(1), 200u);
+    EXPECT_EQ(test_sleep_total(), 400u);
+    test_clear_sleeps();
+    EXPECT_EQ(test_sleep_count(), 0);
+    test_reset_platform();
+    Sleep(1);
+    EXPECT_EQ(test_sleep_count(), 0) << "not recording any more";
+}
+
+TEST(PlatformErrors, error_codes_have_texts_that_fit_or_fail)
+{
+    char text[128];
+    DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    DWORD length = FormatMessageA(flags, nullptr, ERROR_FILE_NOT_FOUND, 0, text, sizeof text, nullptr);
+    EXPECT_GT(length, 0u);
+    EXPECT_EQ(strlen(text), length);
+    EXPECT_EQ(FormatMessageA(flags, nullptr, ERROR_FILE_NOT_FOUND, 0, text, 4, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(FormatMessageA(flags, nullptr, 0x2fffffff, 0, text, sizeof text, nullptr), 0u);
+    EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
+}
+
+}  // namespace
