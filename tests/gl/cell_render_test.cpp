@@ -8,9 +8,9 @@
 #include <set>
 #include <vector>
 
-#include "app/render_window.h"
 #include "app/winmain.h"
 #include "frame/compose.h"
+#include "support/gl_window.h"
 #include "world/cell_render.h"
 #include "world/textures.h"
 #include "world/voxel_map.h"
@@ -220,8 +220,7 @@ class cell_render : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        load_start_textures();
-        ASSERT_TRUE(open_render_window("UDA", view_w, view_h, 16, 0)) << render_window_error;
+        ASSERT_TRUE(open_gl_window(view_w, view_h)) << gl_window_error();
         // Our own one-colour textures in every slot.
         glGenTextures(5, texture_name);
         for (int slot = 0; slot < 5; ++slot) {
@@ -232,6 +231,7 @@ class cell_render : public ::testing::Test {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, slot_colour[slot]);
         }
         glBindTexture(GL_TEXTURE_2D, 0);
+        glEnable(GL_TEXTURE_2D);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
         glDisable(GL_CULL_FACE);
         glDisable(GL_DEPTH_TEST);
@@ -249,7 +249,7 @@ class cell_render : public ::testing::Test {
         memset(dungeon_map, 0, cells);
         memset(flag_map, 0, cells);
     }
-    void TearDown() override { close_render_window(); }
+    void TearDown() override { close_gl_window(); }
 
     // Open cell at (x, y, level) with rock at the given walls' neighbours.
     void walls_around(int x, int y, int level, std::initializer_list<int> rock_walls)
