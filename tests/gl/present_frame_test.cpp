@@ -1,11 +1,17 @@
-// present_frame in a real window: the frame over the whole client area at
-// the pixel zoom, and the texture and blend state it leaves behind.
-#include <gtest/gtest.h>
+// The frame in a real window: present_frame over the whole client area at
+// the pixel zoom and the texture and blend state it leaves behind; the
+// crosshair following the real pointer.
+#include <gtest/gtest.h>  // before Xlib, whose macros clash with it
+#include <X11/Xlib.h>
 
 #include <cstring>
+#include <set>
+#include <utility>
 #include <vector>
 
+#include "app/render_window.h"
 #include "frame/frame_layers.h"
+#include "frame/lines.h"
 #include "support/gl_window.h"
 
 namespace {
@@ -77,7 +83,7 @@ TEST_P(present_frame_test, ShowsTheFrameOverTheWholeWindow)
 
 INSTANTIATE_TEST_SUITE_P(zoom, present_frame_test, ::testing::Values(1, 3));
 
-TEST(PresentFrame, LeavesTexturingOnAndBlendingOff)
+TEST(PresentFrameState, LeavesTexturingOnAndBlendingOff)
 {
     ASSERT_TRUE(open_gl_window()) << gl_window_error();
     fill_test_frame();
@@ -94,6 +100,83 @@ TEST(PresentFrame, LeavesTexturingOnAndBlendingOff)
         EXPECT_FALSE(glIsEnabled(GL_BLEND));
     }
     close_gl_window();
+}
+
+// Puts the pointer at a position relative to the window's top-left corner.
+bool warp_pointer(const RECT &window, int dx, int dy)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, window.left + dx, window.top + dy);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+std::set<std::pair<int, int>> plotted()
+{
+    std::set<std::pair<int, int>> points;
+    for (int i = 0; i < 320 * 240; ++i)
+        if (frame_layer[4 * i + 3] == 255)
+            points.insert({i % 320, i / 320});
+    return points;
+}
+
+TEST(PointerCrosshair, FollowsThePointerOverTheWindow)
+{
+    constexpr int unchecked = -12345;
+    struct pointer_case {
+        const char *name;
+        int zoom;
+        int dx, dy;  // pointer from the window's top-left corner
+        int frame_x, frame_y;
+        size_t pixels;
+    };
+    const pointer_case cases[] = {
+        {"zoom 3, middle", 3, 300, 360, 100, 120, 21},
+        {"zoom 1, single precision puts offset 63 on row 62", 1, 20, 240 - 63, 20, 62, 21},
+        {"zoom 1, top row", 1, 50, 0, 50, 240, 5},
+        {"zoom 2, row just under the window", 2, 0, 480, 0, 0, 11},
+        {"zoom 1, left of the window", 1, -1, 100, cursor_off_frame, 140, 0},
+        {"zoom 3, below the window", 3, 100, 721, 33, unchecked, 0},
+    };
+    for (const pointer_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(open_gl_window(320 * c.zoom, 240 * c.zoom)) << gl_window_error();
+        MoveWindow(gl_window(), 100, 80, 320 * c.zoom, 240 * c.zoom, TRUE);
+        drain_gl_window_messages();
+        RECT rect{};
+        ASSERT_TRUE(GetWindowRect(gl_window(), &rect));
+        ASSERT_EQ(rect.left, 100);
+        // Other display tests may move the pointer meanwhile: measure again
+        // until it stayed where this one put it.
+        const POINT target{rect.left + c.dx, rect.top + c.dy};
+        int fx = 0, fy = 0;
+        size_t pixels = 0;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            ASSERT_TRUE(warp_pointer(rect, c.dx, c.dy));
+            fx = cursor_frame_x(gl_window());
+            fy = cursor_frame_y(gl_window());
+            create_frame_layers();
+            std::memset(frame_layer, 0, 320 * 240 * 4);
+            main_window = gl_window();
+            draw_crosshair();
+            main_window = nullptr;
+            pixels = plotted().size();
+            POINT now{};
+            if (GetCursorPos(&now) && now.x == target.x && now.y == target.y)
+                break;
+        }
+        if (c.frame_x != unchecked) {
+            EXPECT_EQ(fx, c.frame_x);
+        }
+        if (c.frame_y != unchecked) {
+            EXPECT_EQ(fy, c.frame_y);
+        }
+        EXPECT_EQ(pixels, c.pixels);
+        close_gl_window();
+    }
 }
 
 }  // namespace
