@@ -1,0 +1,394 @@
+// The platform layer's windows under real input: keys, pointer, buttons,
+// minimise and close requests sent through XTest and X properties. These
+// share one pointer and one keyboard focus, so they run alone.
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct logged_message {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+std::vector<logged_message> sent;  // everything the procedure saw, in order
+
+LRESULT CALLBACK logging_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    sent.push_back({message, wParam, lParam});
+    if (message == WM_CLOSE)
+        return 0;  // the test decides what a close request does
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+const char class_name[] = "uda platform test";
+
+bool saw(UINT message)
+{
+    for (const logged_message &m : sent)
+        if (m.message == message)
+            return true;
+    return false;
+}
+
+const logged_message *last(UINT message)
+{
+    for (auto it = sent.rbegin(); it != sent.rend(); ++it)
+        if (it->message == message)
+            return &*it;
+    return nullptr;
+}
+
+Window find_x_window(Display *display, Window under, const char *name)
+{
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, under, &root, &parent, &children, &count))
+        return 0;
+    for (unsigned int i = 0; i < count && !found; i++) {
+        char *window_name = nullptr;
+        if (XFetchName(display, children[i], &window_name) && window_name) {
+            if (strcmp(window_name, name) == 0)
+                found = children[i];
+            XFree(window_name);
+        }
+        if (!found)
+            found = find_x_window(display, children[i], name);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// A shown, focused window of a class that logs every message, plus a
+// connection of the test's own for XTest input.
+class PlatformWindow : public ::testing::Test {
+protected:
+    Display *x = nullptr;
+    HWND window = nullptr;
+    Window x_window = 0;
+    const char *title = "uda platform window test";
+
+    void SetUp() override
+    {
+        x = XOpenDisplay(nullptr);
+        if (!x)
+            GTEST_SKIP() << "no X display";
+        int a, b, c, d;
+        ASSERT_TRUE(XTestQueryExtension(x, &a, &b, &c, &d));
+        sent.clear();
+        WNDCLASSA wc{};
+        wc.style = CS_OWNDC;
+        wc.lpfnWndProc = logging_proc;
+        wc.hCursor = LoadCursorA(nullptr, IDC_CROSS);
+        wc.lpszClassName = class_name;
+        ASSERT_NE(RegisterClassA(&wc), 0);
+        window = CreateWindowExA(0, class_name, title, WS_POPUP, 100, 50, 200, 150, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(window, nullptr);
+        ShowWindow(window, SW_SHOW);
+        SetForegroundWindow(window);
+        SetFocus(window);
+        x_window = find_x_window(x, DefaultRootWindow(x), title);
+        ASSERT_NE(x_window, 0u);
+        // Park the pointer outside so that only the test's moves count.
+        XTestFakeMotionEvent(x, -1, 1000, 900, CurrentTime);
+        XSync(x, False);
+        settle();
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            DestroyWindow(window);
+        UnregisterClassA(class_name, GetModuleHandleA(nullptr));
+        if (x)
+            XCloseDisplay(x);
+    }
+
+    // Handles every message that arrives within ms milliseconds.
+    void pump_for(int ms)
+    {
+        for (int waited = 0; waited < ms; waited += 5) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                if (msg.message != WM_QUIT)
+                    DispatchMessageA(&msg);
+            usleep(5000);
+        }
+    }
+
+    void settle()
+    {
+        pump_for(100);
+        sent.clear();
+    }
+
+    // Takes messages until one of this kind comes, for up to two seconds.
+    bool wait_for(UINT message, logged_message *out = nullptr)
+    {
+        for (int waited = 0; waited < 2000; waited += 5) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT)
+                    continue;
+                DispatchMessageA(&msg);
+                if (msg.message == message) {
+                    if (out)
+                        *out = {msg.message, msg.wParam, msg.lParam};
+                    return true;
+                }
+            }
+            usleep(5000);
+        }
+        return false;
+    }
+
+    void key(KeySym sym, bool down)
+    {
+        XTestFakeKeyEvent(x, XKeysymToKeycode(x, sym), down, CurrentTime);
+        XSync(x, False);
+    }
+
+    void set_hidden(bool hidden)
+    {
+        Atom state = XInternAtom(x, "_NET_WM_STATE", False);
+        Atom hidden_atom = XInternAtom(x, "_NET_WM_STATE_HIDDEN", False);
+        XChangeProperty(x, x_window, state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char *>(&hidden_atom), hidden ? 1 : 0);
+        XSync(x, False);
+    }
+};
+
+TEST_F(PlatformWindow, the_window_is_where_and_as_large_as_asked)
+{
+    RECT rect;
+    ASSERT_TRUE(GetWindowRect(window, &rect));
+    EXPECT_EQ(rect.left, 100);
+    EXPECT_EQ(rect.top, 50);
+    EXPECT_EQ(rect.right, 300);
+    EXPECT_EQ(rect.bottom, 200);
+
+    ASSERT_TRUE(MoveWindow(window, 40, 30, 160, 120, TRUE));
+    pump_for(100);
+    ASSERT_TRUE(GetWindowRect(window, &rect));
+    EXPECT_EQ(rect.left, 40);
+    EXPECT_EQ(rect.top, 30);
+    EXPECT_EQ(rect.right, 200);
+    EXPECT_EQ(rect.bottom, 150);
+    EXPECT_TRUE(saw(WM_SIZE));
+}
+
+TEST_F(PlatformWindow, each_peek_takes_one_message)
+{
+    key(XK_q, true);
+    key(XK_q, false);
+    key(XK_w, true);
+    key(XK_w, false);
+    usleep(200000);
+    std::vector<std::pair<UINT, WPARAM>> taken;
+    MSG msg;
+    for (int i = 0; i < 4 && PeekMessageA(&msg, window, 0, 0, PM_REMOVE); i++)
+        taken.push_back({msg.message, msg.wParam});
+    std::vector<std::pair<UINT, WPARAM>> expected = {
+        {WM_KEYDOWN, 'Q'}, {WM_KEYUP, 'Q'}, {WM_KEYDOWN, 'W'}, {WM_KEYUP, 'W'}};
+    EXPECT_EQ(taken, expected);
+}
+
+TEST_F(PlatformWindow, keys_give_their_virtual_key_codes)
+{
+    const struct {
+        KeySym sym;
+        WPARAM vk;
+    } keys[] = {
+        {XK_a, 'A'},         {XK_z, 'Z'},          {XK_m, 'M'},         {XK_0, '0'},
+        {XK_7, '7'},         {XK_F1, VK_F1},       {XK_F4, VK_F4},      {XK_F9, VK_F9},
+        {XK_F12, VK_F12},    {XK_Left, VK_LEFT},   {XK_Up, VK_UP},      {XK_Right, VK_RIGHT},
+        {XK_Down, VK_DOWN},  {XK_Prior, VK_PRIOR}, {XK_Next, VK_NEXT},  {XK_Home, VK_HOME},
+        {XK_End, VK_END},    {XK_Insert, VK_INSERT}, {XK_Delete, VK_DELETE}, {XK_Escape, VK_ESCAPE},
+        {XK_Return, VK_RETURN}, {XK_space, VK_SPACE}, {XK_Tab, VK_TAB}, {XK_BackSpace, VK_BACK},
+        {XK_Shift_L, VK_SHIFT}, {XK_Control_L, VK_CONTROL},
+        {XK_bracketleft, VK_OEM_4}, {XK_bracketright, VK_OEM_6}, {XK_semicolon, VK_OEM_1},
+        {XK_minus, VK_OEM_MINUS}, {XK_slash, VK_OEM_2},
+    };
+    for (const auto &row : keys) {
+        logged_message down{}, up{};
+        key(row.sym, true);
+        ASSERT_TRUE(wait_for(WM_KEYDOWN, &down)) << XKeysymToString(row.sym);
+        key(row.sym, false);
+        ASSERT_TRUE(wait_for(WM_KEYUP, &up)) << XKeysymToString(row.sym);
+        EXPECT_EQ(down.wParam, row.vk) << XKeysymToString(row.sym);
+        EXPECT_EQ(up.wParam, row.vk) << XKeysymToString(row.sym);
+    }
+}
+
+TEST_F(PlatformWindow, alt_and_f10_give_system_keys)
+{
+    logged_message m{};
+    key(XK_F10, true);
+    ASSERT_TRUE(wait_for(WM_SYSKEYDOWN, &m));
+    EXPECT_EQ(m.wParam, static_cast<WPARAM>(VK_F10));
+    key(XK_F10, false);
+    ASSERT_TRUE(wait_for(WM_SYSKEYUP, &m));
+    EXPECT_EQ(m.wParam, static_cast<WPARAM>(VK_F10));
+
+    key(XK_Alt_L, true);
+    key(XK_x, true);
+    key(XK_x, false);
+    key(XK_Alt_L, false);
+    pump_for(300);
+    bool x_as_system_key = false;
+    for (const logged_message &s : sent) {
+        EXPECT_NE(s.message, static_cast<UINT>(WM_KEYDOWN)) << "a key with Alt held is a system key";
+        if (s.message == WM_SYSKEYDOWN && s.wParam == 'X')
+            x_as_system_key = true;
+    }
+    EXPECT_TRUE(x_as_system_key);
+}
+
+TEST_F(PlatformWindow, a_held_key_repeats_as_key_down)
+{
+    key(XK_Right, true);
+    pump_for(1200);  // past the server's repeat delay
+    key(XK_Right, false);
+    pump_for(50);
+    int downs = 0;
+    for (const logged_message &m : sent)
+        if (m.message == WM_KEYDOWN && m.wParam == VK_RIGHT)
+            downs++;
+    EXPECT_GE(downs, 3);
+}
+
+TEST_F(PlatformWindow, the_key_state_is_read_at_the_moment_of_asking)
+{
+    key(XK_bracketleft, true);
+    EXPECT_TRUE(GetAsyncKeyState(VK_OEM_4) & 0x8000) << "no message handled in between";
+    EXPECT_FALSE(GetAsyncKeyState(VK_OEM_6) & 0x8000);
+    key(XK_bracketleft, false);
+    EXPECT_FALSE(GetAsyncKeyState(VK_OEM_4) & 0x8000);
+
+    const struct {
+        unsigned int button;
+        int vk;
+    } buttons[] = {{1, VK_LBUTTON}, {2, VK_MBUTTON}, {3, VK_RBUTTON}};
+    for (const auto &row : buttons) {
+        XTestFakeButtonEvent(x, row.button, True, CurrentTime);
+        XSync(x, False);
+        EXPECT_TRUE(GetAsyncKeyState(row.vk) & 0x8000) << "button " << row.button;
+        XTestFakeButtonEvent(x, row.button, False, CurrentTime);
+        XSync(x, False);
+        EXPECT_FALSE(GetAsyncKeyState(row.vk) & 0x8000) << "button " << row.button;
+    }
+}
+
+TEST_F(PlatformWindow, the_pointer_is_where_it_was_moved)
+{
+    XTestFakeMotionEvent(x, -1, 123, 77, CurrentTime);
+    XSync(x, False);
+    POINT point{};
+    ASSERT_TRUE(GetCursorPos(&point));
+    EXPECT_EQ(point.x, 123);
+    EXPECT_EQ(point.y, 77);
+
+    // Inside the window at (100, 50): client coordinates in the message.
+    XTestFakeMotionEvent(x, -1, 130, 90, CurrentTime);
+    XSync(x, False);
+    logged_message move{};
+    ASSERT_TRUE(wait_for(WM_MOUSEMOVE, &move));
+    pump_for(50);
+    move = *last(WM_MOUSEMOVE);
+    EXPECT_EQ(LOWORD(move.lParam), 30);
+    EXPECT_EQ(HIWORD(move.lParam), 40);
+}
+
+TEST_F(PlatformWindow, buttons_give_their_messages)
+{
+    XTestFakeMotionEvent(x, -1, 150, 100, CurrentTime);
+    XSync(x, False);
+    const struct {
+        unsigned int button;
+        UINT down, up;
+    } buttons[] = {{1, WM_LBUTTONDOWN, WM_LBUTTONUP},
+                   {2, WM_MBUTTONDOWN, WM_MBUTTONUP},
+                   {3, WM_RBUTTONDOWN, WM_RBUTTONUP}};
+    for (const auto &row : buttons) {
+        logged_message m{};
+        XTestFakeButtonEvent(x, row.button, True, CurrentTime);
+        XSync(x, False);
+        ASSERT_TRUE(wait_for(row.down, &m)) << "button " << row.button;
+        EXPECT_EQ(LOWORD(m.lParam), 50);
+        EXPECT_EQ(HIWORD(m.lParam), 50);
+        XTestFakeButtonEvent(x, row.button, False, CurrentTime);
+        XSync(x, False);
+        ASSERT_TRUE(wait_for(row.up, &m)) << "button " << row.button;
+    }
+    // A quick second click is a second button-down, not a double click.
+    for (int click = 0; click < 2; click++) {
+        XTestFakeButtonEvent(x, 1, True, CurrentTime);
+        XTestFakeButtonEvent(x, 1, False, CurrentTime);
+    }
+    XSync(x, False);
+    sent.clear();
+    pump_for(200);
+    int downs = 0;
+    for (const logged_message &m : sent) {
+        EXPECT_NE(m.message, static_cast<UINT>(WM_LBUTTONDBLCLK));
+        downs += m.message == WM_LBUTTONDOWN;
+    }
+    EXPECT_EQ(downs, 2);
+}
+
+TEST_F(PlatformWindow, minimise_and_restore_give_the_minimised_flag)
+{
+    set_hidden(true);
+    logged_message m{};
+    ASSERT_TRUE(wait_for(WM_ACTIVATE, &m));
+    EXPECT_NE(HIWORD(m.wParam), 0) << "minimised";
+    set_hidden(false);
+    ASSERT_TRUE(wait_for(WM_ACTIVATE, &m));
+    EXPECT_EQ(HIWORD(m.wParam), 0) << "restored";
+}
+
+TEST_F(PlatformWindow, a_close_request_is_a_close_message_only)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = x_window;
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, x_window, False, NoEventMask, &event);
+    XSync(x, False);
+    ASSERT_TRUE(wait_for(WM_CLOSE));
+    pump_for(100);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "no quit of its own";
+}
+
+TEST_F(PlatformWindow, the_class_cursor_is_the_crosshair_and_show_cursor_counts)
+{
+    int start = ShowCursor(TRUE);
+    EXPECT_EQ(ShowCursor(FALSE), start - 1);
+    EXPECT_EQ(ShowCursor(FALSE), start - 2);
+    EXPECT_EQ(ShowCursor(TRUE), start - 1);
+    EXPECT_EQ(ShowCursor(TRUE), start);
+    EXPECT_NE(LoadCursorA(nullptr, IDC_CROSS), nullptr);
+    EXPECT_NE(LoadIconA(nullptr, IDI_WINLOGO), nullptr);
+}
+
+}  // namespace
