@@ -352,6 +352,7 @@ HWND CreateWindowExA(DWORD, LPCSTR class_name, LPCSTR window_name, DWORD style, 
     }
     if (!open_video())
         return nullptr;
+    SDL_ShowCursor(cursor_display_count >= 0 ? SDL_ENABLE : SDL_DISABLE);
     SDL_Window *sdl = create_gl_window(window_name ? window_name : "", x, y, width > 0 ? width : 1,
                                        height > 0 ? height : 1);
     if (sdl == nullptr) {

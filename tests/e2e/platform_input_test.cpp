@@ -191,6 +191,13 @@ TEST_F(PlatformWindow, the_window_is_where_and_as_large_as_asked)
     EXPECT_EQ(rect.right, 200);
     EXPECT_EQ(rect.bottom, 150);
     EXPECT_TRUE(saw(WM_SIZE));
+
+    // Partly off the screen, as a large zoom on a small screen puts it.
+    ASSERT_TRUE(MoveWindow(window, -30, -120, 160, 120, TRUE));
+    pump_for(50);
+    ASSERT_TRUE(GetWindowRect(window, &rect));
+    EXPECT_EQ(rect.left, -30);
+    EXPECT_EQ(rect.top, -120);
 }
 
 TEST_F(PlatformWindow, each_peek_takes_one_message)
