@@ -1,8 +1,7 @@
 // The frame in a real window: present_frame over the whole client area at
 // the pixel zoom and the texture and blend state it leaves behind; the
 // crosshair following the real pointer.
-#include <gtest/gtest.h>  // before Xlib, whose macros clash with it
-#include <X11/Xlib.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <set>
@@ -102,18 +101,6 @@ TEST(PresentFrameState, LeavesTexturingOnAndBlendingOff)
     close_gl_window();
 }
 
-// Puts the pointer at a position relative to the window's top-left corner.
-bool warp_pointer(const RECT &window, int dx, int dy)
-{
-    Display *display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, window.left + dx, window.top + dy);
-    XSync(display, False);
-    XCloseDisplay(display);
-    return true;
-}
-
 std::set<std::pair<int, int>> plotted()
 {
     std::set<std::pair<int, int>> points;
@@ -141,21 +128,25 @@ TEST(PointerCrosshair, FollowsThePointerOverTheWindow)
         {"zoom 1, left of the window", 1, -1, 100, cursor_off_frame, 140, 0},
         {"zoom 3, below the window", 3, 100, 721, 33, unchecked, 0},
     };
+    // The pointer is shared with the other display tests, so this one never
+    // moves it: it moves its own window so that the pointer lies where each
+    // case wants it, and measures again if the pointer moved meanwhile.
     for (const pointer_case &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(open_gl_window(320 * c.zoom, 240 * c.zoom)) << gl_window_error();
-        MoveWindow(gl_window(), 100, 80, 320 * c.zoom, 240 * c.zoom, TRUE);
-        drain_gl_window_messages();
-        RECT rect{};
-        ASSERT_TRUE(GetWindowRect(gl_window(), &rect));
-        ASSERT_EQ(rect.left, 100);
-        // Other display tests may move the pointer meanwhile: measure again
-        // until it stayed where this one put it.
-        const POINT target{rect.left + c.dx, rect.top + c.dy};
+        const int width = 320 * c.zoom, height = 240 * c.zoom;
+        ASSERT_TRUE(open_gl_window(width, height)) << gl_window_error();
         int fx = 0, fy = 0;
         size_t pixels = 0;
         for (int attempt = 0; attempt < 5; ++attempt) {
-            ASSERT_TRUE(warp_pointer(rect, c.dx, c.dy));
+            POINT pointer{};
+            ASSERT_TRUE(GetCursorPos(&pointer));
+            MoveWindow(gl_window(), pointer.x - c.dx, pointer.y - c.dy, width, height, TRUE);
+            drain_gl_window_messages();
+            RECT rect{};
+            ASSERT_TRUE(GetWindowRect(gl_window(), &rect));
+            ASSERT_EQ(rect.left, pointer.x - c.dx);
+            ASSERT_EQ(rect.top, pointer.y - c.dy);
+
             fx = cursor_frame_x(gl_window());
             fy = cursor_frame_y(gl_window());
             create_frame_layers();
@@ -165,7 +156,7 @@ TEST(PointerCrosshair, FollowsThePointerOverTheWindow)
             main_window = nullptr;
             pixels = plotted().size();
             POINT now{};
-            if (GetCursorPos(&now) && now.x == target.x && now.y == target.y)
+            if (GetCursorPos(&now) && now.x == pointer.x && now.y == pointer.y)
                 break;
         }
         if (c.frame_x != unchecked) {
