@@ -55,7 +55,8 @@ struct window_record {
     int class_index;
     int pixel_format;
     bool shown;
-    bool minimised;  // as of the last event translated into a message
+    bool minimised;   // as of the last event translated into a message
+    bool destroying;  // WM_DESTROY is on its way: a second destroy is a no-op
 };
 
 static const int max_windows = 16;
@@ -386,6 +387,9 @@ BOOL DestroyWindow(HWND window)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
+    if (record->destroying)
+        return TRUE;
+    record->destroying = true;
     send_message(window, WM_DESTROY, 0, 0);
     send_message(window, WM_NCDESTROY, 0, 0);
     record = record_of(window);  // the procedure may have destroyed it already
@@ -427,8 +431,11 @@ BOOL ShowWindow(HWND window, int show_command)
         SDL_GetWindowSize(record->sdl, &w, &h);
         send_message(window, WM_SIZE, SIZE_RESTORED, MAKELONG(w, h));
     }
-    // SW_SHOW activates the window.
+    // SW_SHOW activates the window, which takes the keyboard with it; without
+    // a window manager nobody else would hand the X focus over.
     SDL_RaiseWindow(record->sdl);
+    SDL_SetWindowInputFocus(record->sdl);
+    focus_window = window;
     send_activate(window);
     return was_shown;
 }
