@@ -74,8 +74,9 @@ static bool accept_header(const unsigned char *file_head, bmp_layout &layout)
     int32_t height = (int32_t)little_endian_32(file_head + 22);
     if (width < 0) return false;
     // A negative height marks rows stored top row first.
-    int64_t rows = height < 0 ? -(int64_t)height : (int64_t)height;
-    int64_t pixel_size = (int64_t)width * rows * 3;
+    // Both factors are below 2^31, so the product stays below 3 * 2^62.
+    uint64_t rows = height < 0 ? (uint64_t)(-(int64_t)height) : (uint64_t)height;
+    uint64_t pixel_size = (uint64_t)width * rows * 3;
     if (pixel_size > INT32_MAX) return false;
     layout.width = width;
     layout.rows = (int)rows;
