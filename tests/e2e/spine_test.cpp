@@ -78,7 +78,7 @@ TEST_F(spine, m_moves_the_top_left_corner_to_the_pointer)
     for (const auto &t : targets) {
         x_move_pointer(s, t[0], t[1]);
         x_pause(s, 50);
-        x_tap_key(s, XK_m, 60);
+        x_tap_key(s, XK_m);
         EXPECT_TRUE(wait_for_position(t[0], t[1], 3000)) << t[0] << "," << t[1];
         int x, y, w, h;
         ASSERT_TRUE(x_window_geometry(s, &x, &y, &w, &h));
@@ -129,7 +129,7 @@ TEST_F(spine, minimised_it_keeps_running_and_acting_on_keys_then_restores)
     // The bindings still act.
     x_move_pointer(s, 300, 280);
     x_pause(s, 50);
-    x_tap_key(s, XK_m, 60);
+    x_tap_key(s, XK_m);
     EXPECT_TRUE(wait_for_position(300, 280, 3000));
 
     // Restored, the frames follow the pointer again.

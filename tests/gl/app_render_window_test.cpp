@@ -16,12 +16,16 @@
 
 namespace {
 
+// Windows of tests running beside this one may go while they are looked at.
+int ignore_x_errors(Display *, XErrorEvent *) { return 0; }
+
 // X windows that this process has made and not destroyed, mapped or not.
 int windows_of_this_process()
 {
     Display *display = XOpenDisplay(nullptr);
     if (!display)
         return -1;
+    XErrorHandler previous = XSetErrorHandler(ignore_x_errors);
     Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
     Window root, parent, *children = nullptr;
     unsigned int count = 0;
@@ -42,7 +46,9 @@ int windows_of_this_process()
     }
     if (children)
         XFree(children);
+    XSync(display, False);
     XCloseDisplay(display);
+    XSetErrorHandler(previous);
     return mine;
 }
 

@@ -56,7 +56,14 @@ bool x_connect(x_session &s, const char *display_name)
     s.display_name = display_name ? display_name : x_default_display();
     if (s.display_name.empty())
         return false;
-    s.display = XOpenDisplay(s.display_name.c_str());
+    // A server whose last client has just left resets itself and refuses
+    // connections meanwhile; this session holds one from here on, so that the
+    // program it starts never meets a reset.
+    for (int attempt = 0; attempt < 100 && !s.display; ++attempt) {
+        s.display = XOpenDisplay(s.display_name.c_str());
+        if (!s.display)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     if (!s.display)
         return false;
     int event_base, error_base, major, minor;

@@ -53,7 +53,9 @@ bool x_window_geometry(x_session &s, int *x, int *y, int *width, int *height);
 // pointer moves are absolute screen coordinates; buttons are 1 left, 2
 // middle, 3 right.
 void x_key(x_session &s, unsigned long keysym, bool down);
-void x_tap_key(x_session &s, unsigned long keysym, int hold_ms = 30);
+// A tap is held longer than a frame takes at zoom 4: a key released before
+// the next idle pass has its down and up handled together and never acts.
+void x_tap_key(x_session &s, unsigned long keysym, int hold_ms = 150);
 void x_move_pointer(x_session &s, int screen_x, int screen_y);
 void x_button(x_session &s, unsigned int button, bool down);
 
