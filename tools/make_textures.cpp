@@ -91,8 +91,10 @@ struct brick_style {
     float variation;       // how much bricks differ from each other
     float erosion;         // how ragged the brick edges are
     float jitter;          // random shift of each course, in bricks
-    colour stain;          // soot or moss
-    float stain_amount;
+    colour drip_colour;    // what runs down the wall: soot, rust, water marks
+    float drips;
+    colour moss_colour;    // grows in the joints and low down
+    float moss;
     float odd_brick;       // chance of a brick from another batch
     colour odd_colour;
     int seed;
@@ -144,10 +146,21 @@ picture brick_wall(const brick_style &s)
                 // Pits in old brick.
                 if (hash01(x, y, s.seed + 8) < 0.02f) c = scale(c, 0.7f);
             }
-            // Stains run down the wall: stretched noise, strongest low down.
-            float streak = fbm(fx * 4, fy * 0.5f, 4, 3, s.seed + 9);
-            float stain = s.stain_amount * smoothstep(0.45f, 0.8f, streak) * (0.4f + 0.6f * fy / size);
-            c = mix(c, s.stain, clamp01(stain));
+            // Drips: narrow wavy streaks from random points, fading as they run.
+            float drip = 0;
+            for (int d = 0; d < 12; ++d) {
+                float x0 = hash01(d, 1, s.seed + 9) * size, y0 = hash01(d, 2, s.seed + 9) * size * 0.6f;
+                float len = 20 + hash01(d, 3, s.seed + 9) * 70, half = 1.5f + hash01(d, 4, s.seed + 9) * 2.5f;
+                if (fy < y0 || fy > y0 + len) continue;
+                float wobble = 2.0f * (value_noise(fy / 12, (float)d, 64, s.seed + 10) - 0.5f);
+                float dx = std::abs(fx - x0 - wobble);
+                if (dx < half) drip = std::max(drip, (1 - (fy - y0) / len) * smoothstep(half, 0, dx));
+            }
+            c = mix(c, s.drip_colour, clamp01(drip * s.drips));
+            // Moss: patches, thickest in the joints and towards the ground.
+            float patch = smoothstep(0.5f, 0.72f, fbm(fx, fy, 8, 4, s.seed + 11));
+            float moss = s.moss * patch * (edge < joint ? 1.0f : 0.4f) * (0.35f + 0.65f * fy / size);
+            c = mix(c, scale(s.moss_colour, 0.7f + 0.6f * grain), clamp01(moss));
             p.texels[y * size + x] = c;
         }
     }
@@ -424,8 +437,10 @@ int main(int argc, char **argv)
     red.variation = 0.6f;
     red.erosion = 0.8f;
     red.jitter = 0.0f;
-    red.stain = {0.15f, 0.13f, 0.12f};
-    red.stain_amount = 0.35f;
+    red.drip_colour = {0.16f, 0.13f, 0.12f};
+    red.drips = 0.35f;
+    red.moss_colour = {0.3f, 0.36f, 0.16f};
+    red.moss = 0.15f;
     red.odd_brick = 0.08f;
     red.odd_colour = {0.36f, 0.14f, 0.12f};
     red.seed = 1000;
@@ -441,8 +456,10 @@ int main(int argc, char **argv)
     mossy.variation = 0.8f;
     mossy.erosion = 1.6f;
     mossy.jitter = 0.5f;
-    mossy.stain = {0.22f, 0.33f, 0.12f};
-    mossy.stain_amount = 0.7f;
+    mossy.drip_colour = {0.12f, 0.16f, 0.1f};
+    mossy.drips = 0.45f;
+    mossy.moss_colour = {0.24f, 0.38f, 0.12f};
+    mossy.moss = 0.85f;
     mossy.odd_brick = 0.12f;
     mossy.odd_colour = {0.25f, 0.2f, 0.18f};
     mossy.seed = 2000;
@@ -457,8 +474,9 @@ int main(int argc, char **argv)
     yellow.mortar_colour = {0.7f, 0.68f, 0.62f};
     yellow.variation = 0.5f;
     yellow.erosion = 0.6f;
-    yellow.stain = {0.12f, 0.11f, 0.1f};
-    yellow.stain_amount = 0.6f;
+    yellow.drip_colour = {0.14f, 0.12f, 0.1f};
+    yellow.drips = 0.7f;
+    yellow.moss = 0.0f;
     yellow.odd_brick = 0.1f;
     yellow.odd_colour = {0.62f, 0.28f, 0.18f};
     yellow.seed = 3000;
