@@ -22,6 +22,7 @@ static const int vk_m = 0x4D, vk_s = 0x53;  // letters are their upper-case ASCI
 // The loop's message record; lives for the whole loop.
 static MSG msg;
 static bool quit_taken = false;
+static bool window_lost = false;
 
 void report_window_failure()
 {
@@ -141,10 +142,14 @@ loop_pass_result frame_loop_pass()
 int run_frame_loop()
 {
     quit_taken = false;
+    window_lost = false;
     for (;;) {
         loop_pass_result result = frame_loop_pass();
-        if (result == pass_window_lost)
+        if (result == pass_window_lost) {
+            window_lost = true;
+            report_window_failure();
             return exit_window_lost;
+        }
         if (result == pass_end_loop)
             break;
     }
@@ -165,11 +170,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     ShowCursor(TRUE);
 
     int exit_code = run_frame_loop();
-    if (exit_code == exit_window_lost) {
-        // The failed open has released what it made.
-        report_window_failure();
-        return exit_code;
-    }
-    close_render_window();
+    // A failed reopen has already released what it made.
+    if (!window_lost)
+        close_render_window();
     return exit_code;
 }

@@ -29,7 +29,7 @@ loop_pass_result frame_loop_pass();
 
 // Passes until the loop ends. The exit code: the quit message's code when
 // that ended the loop, 0 for any other normal end, 1 when the window was lost
-// (render_window_error says why).
+// (then reported on standard error).
 int run_frame_loop();
 
 // "uda: cannot open the window: <render_window_error>" on standard error.

@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 #include "app/input_state.h"
@@ -128,6 +129,17 @@ TEST_F(shell, a_failed_zoom_switch_loses_the_window_and_ends_the_loop)
     EXPECT_EQ(1, key_down[VK_F2]);
     EXPECT_EQ(nullptr, main_window);
     EXPECT_EQ(0, strncmp("wglCreateContext failed", render_window_error, 23)) << render_window_error;
+}
+
+TEST_F(shell, a_lost_window_ends_the_loop_with_1_and_says_why_once)
+{
+    key_down[VK_F1] = 1;
+    test_fail_next("GetDC");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, run_frame_loop());
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("uda: cannot open the window: " + std::string(render_window_error) + "\n", said);
+    EXPECT_EQ(0u, said.rfind("uda: cannot open the window: GetDC failed", 0)) << said;
 }
 
 TEST_F(shell, m_moves_the_top_left_corner_to_the_pointer_at_the_zoomed_size)
