@@ -207,10 +207,19 @@ TEST_F(compose, hud_lies_over_the_cube_and_the_crosshair_over_both)
     cube_colour(30, 60, 150);
     cube_extent = 2.5f;  // reaches under the bottom HUD lines
     // Centre of the crosshair on the cube, its left arm into HUD line 3.
-    pointer_at_frame(100, 48);
-    const int cx = cursor_frame_x(main_window), cy = cursor_frame_y(main_window);
+    // Other tests on the display may move the pointer too: take a frame
+    // during which it stayed put.
+    int cx = 0, cy = 0;
+    bool still = false;
+    for (int attempt = 0; attempt < 20 && !still; ++attempt) {
+        pointer_at_frame(100, 48);
+        cx = cursor_frame_x(main_window);
+        cy = cursor_frame_y(main_window);
+        ASSERT_TRUE(draw_frame());
+        still = cx == cursor_frame_x(main_window) && cy == cursor_frame_y(main_window);
+    }
+    ASSERT_TRUE(still) << "the pointer would not stay";
     ASSERT_TRUE(cx >= 99 && cx <= 101 && cy >= 46 && cy <= 48) << cx << "," << cy;
-    ASSERT_TRUE(draw_frame());
     const hud_box line3 = hud_boxes()[2];
     int ink_on_cube = 0;
     for (int y = line3.y - 12; y < line3.y; ++y) {
