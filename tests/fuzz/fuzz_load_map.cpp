@@ -1,13 +1,17 @@
-// Feeds each input to load_map through a real map file. A map file is 16 MB
-// and an input is short, so the input stands for a file that repeats it,
-// cut to a length that its first byte picks: the input's own length, a whole
-// file, a file short of whole, or one longer than whole. Without a display the
-// progress screens draw into no context; the pauses are recorded, not slept.
-#include "frame/frame_layers.h"
-#include "platform/testing.h"
-#include "world/map_files.h"
-#include "world/voxel_map.h"
-
+// Feeds each input to load_map as map/<n>.map in a folder of its own, the
+// way the program finds a map file. A file that is not whole must leave
+// every cell as it was and say why; one that is whole, or longer, must load
+// exactly its stored bytes.
+//
+// A whole map file is 16 MB and an input is small, so the first byte may
+// make the input stand for a file that repeats it, cut to a length the next
+// three bytes pick: a whole file, one short of whole, or one longer.
+//
+// There is no window here: with no GL context current the GL dispatch
+// library turns every GL call of the progress screens into nothing, and
+// SwapBuffers on no device context fails harmlessly. Pauses are recorded,
+// not slept.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,29 +23,67 @@
 #include <string>
 #include <vector>
 
+#include "frame/frame_layers.h"
+#include "platform/testing.h"
+#include "world/map_files.h"
+#include "world/voxel_map.h"
+
 namespace {
 
 constexpr size_t cells = 8000000;
-constexpr size_t section = cells - 1;
+constexpr size_t section = cells - 1;  // the last cell of each map is not stored
 constexpr size_t whole = 2 * section;
-constexpr unsigned char dungeon_before = 0xA5, flag_before = 0x5A;
+constexpr int map_number = 3;
 
-// The map folder of the working directory, one file per process.
-int map_number;
-std::string map_path;
+std::string folder;       // holds map/
+std::string map_path;     // map/<n>.map within it
+int caller_folder = -1;   // libFuzzer writes its findings relative to this
+int own_folder = -1;
+unsigned char *dungeon_before;
+unsigned char *flags_before;
 
-void remove_map_file() { std::remove(map_path.c_str()); }
+void remove_folder()
+{
+    unlinkat(own_folder, map_path.c_str(), 0);
+    unlinkat(own_folder, "map", AT_REMOVEDIR);
+    rmdir(folder.c_str());
+}
 
 bool set_up()
 {
-    mkdir("map", 0755);
-    map_number = static_cast<int>(getpid());
+    char pattern[] = "/tmp/uda_fuzz_map_XXXXXX";
+    if (!mkdtemp(pattern))
+        return false;
+    folder = pattern;
     map_path = "map/" + std::to_string(map_number) + ".map";
-    std::atexit(remove_map_file);
+    caller_folder = open(".", O_RDONLY | O_DIRECTORY);
+    own_folder = open(pattern, O_RDONLY | O_DIRECTORY);
+    if (caller_folder < 0 || own_folder < 0 || mkdirat(own_folder, "map", 0755) != 0)
+        return false;
+    atexit(remove_folder);
+
+    test_record_sleeps(true);
+    create_frame_layers();
+    // As if the GL read back the clear colour: the merge keeps the backdrop.
+    for (int i = 0; i < frame_width * frame_height; ++i) {
+        readback_layer[3 * i] = 255;
+        readback_layer[3 * i + 1] = 0;
+        readback_layer[3 * i + 2] = 229;
+    }
+    paint_backdrop();
+
+    // Values no input is likely to repeat at the same place, odd ones among
+    // them, so that a stray or shifted write shows.
     dungeon_map = new unsigned char[cells];
     flag_map = new unsigned char[cells];
-    create_frame_layers();
-    test_record_sleeps(true);
+    dungeon_before = new unsigned char[cells];
+    flags_before = new unsigned char[cells];
+    for (size_t i = 0; i < cells; ++i) {
+        dungeon_before[i] = static_cast<unsigned char>(i % 241 + 7);
+        flags_before[i] = static_cast<unsigned char>(i % 239 + 11);
+    }
+    memcpy(dungeon_map, dungeon_before, cells);
+    memcpy(flag_map, flags_before, cells);
     return true;
 }
 
@@ -54,11 +96,11 @@ size_t file_length(const uint8_t *data, size_t size)
     case 1:
         return whole;
     case 2:
-        return whole - 1 - pick % whole;
+        return whole - 1 - pick % whole;  // pick 7,999,998 leaves the dungeon section alone
     case 3:
         return whole + pick % 4096;
     default:
-        return size;
+        return size;  // the input as it is
     }
 }
 
@@ -69,41 +111,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const bool ready = set_up();
     if (!ready)
         abort();
+
+    // The input repeated: copy it once, then keep doubling what is there.
     static std::vector<unsigned char> file;
     file.resize(file_length(data, size));
-    // The input repeated: copy it once, then keep doubling what is there.
     for (size_t done = 0; done < file.size();) {
         const size_t n = done == 0 ? std::min(size, file.size()) : std::min(done, file.size() - done);
         memcpy(file.data() + done, done == 0 ? data : file.data(), n);
         done += n;
     }
 
-    FILE *f = std::fopen(map_path.c_str(), "wb");
-    if (!f)
-        return 0;
-    if (!file.empty())
-        std::fwrite(file.data(), 1, file.size(), f);
-    std::fclose(f);
-
-    memset(dungeon_map, dungeon_before, cells);
-    memset(flag_map, flag_before, cells);
+    if (fchdir(own_folder) != 0)
+        abort();
+    FILE *f = fopen(map_path.c_str(), "wb");
+    if (!f || (!file.empty() && fwrite(file.data(), 1, file.size(), f) != file.size()) || fclose(f) != 0)
+        abort();
     test_clear_sleeps();
     const bool loaded = load_map(map_number);
+    if (fchdir(caller_folder) != 0)
+        abort();
 
-    // Whole or longer loads every stored cell as it is; anything shorter
-    // changes none. The last cell of each map is never stored.
-    if (loaded != (file.size() >= whole))
-        abort();
-    if (loaded) {
-        if (memcmp(dungeon_map, file.data(), section) != 0 || memcmp(flag_map, file.data() + section, section) != 0)
+    if (file.size() < whole) {
+        // Refused, said why, and not one cell touched.
+        if (loaded || map_file_reason[0] == '\0')
             abort();
-    } else {
-        static std::vector<unsigned char> untouched_dungeon(cells, dungeon_before), untouched_flags(cells, flag_before);
-        if (memcmp(dungeon_map, untouched_dungeon.data(), cells) != 0 ||
-            memcmp(flag_map, untouched_flags.data(), cells) != 0)
+        if (memcmp(dungeon_map, dungeon_before, cells) != 0 || memcmp(flag_map, flags_before, cells) != 0)
             abort();
+        return 0;
     }
-    if (dungeon_map[cells - 1] != dungeon_before || flag_map[cells - 1] != flag_before)
+    // The dungeon section, then the flag section, byte for byte, with all 17
+    // screens; anything past both is not read, and the last cells are kept.
+    if (!loaded || map_file_reason[0] != '\0' || test_sleep_count() != 17)
         abort();
+    if (memcmp(dungeon_map, file.data(), section) != 0 || memcmp(flag_map, file.data() + section, section) != 0)
+        abort();
+    if (dungeon_map[cells - 1] != dungeon_before[cells - 1] || flag_map[cells - 1] != flags_before[cells - 1])
+        abort();
+    memcpy(dungeon_map, dungeon_before, cells);
+    memcpy(flag_map, flags_before, cells);
     return 0;
 }
