@@ -95,15 +95,16 @@ TEST(soak, two_hundred_zoom_switches_keep_memory_descriptors_and_picture)
     RecordProperty("fds_at_end", std::to_string(fds_at_end));
 
     // The program holds about 125 MiB at zoom 4 (maps, layers, the GL
-    // driver's buffers), and that wanders by up to 3 MiB from one run to the
-    // next as the driver's allocator reuses memory. A leaked 1280 x 960 back buffer or frame-sized
-    // block per switch would add well over 900 MiB in 192 switches, and even
-    // 100 KiB per switch would pass 16 MiB.
+    // driver's buffers); across the 192 switches it grew by 0 to 3 MiB in
+    // trial runs, as the driver's allocator reuses memory. A leaked 1280 x 960
+    // back buffer or frame-sized block per switch would add over 900 MiB,
+    // and even 100 KiB per switch would pass 16 MiB.
     EXPECT_LE(rss_at_end - rss_after_warm_up, 16 * 1024)
         << "resident memory " << rss_after_warm_up << " KiB after " << warm_up << " switches, " << rss_at_end
         << " KiB after " << switches;
-    // A switch opens a display connection's worth of descriptors at most; one
-    // left open per switch would show as 192 more.
+    // The count is the same after every switch (10 here); the slack allows
+    // for a descriptor the driver opens once, late. One left open per switch
+    // would show as 192 more.
     EXPECT_LE(fds_at_end - fds_after_warm_up, 4)
         << "open descriptors " << fds_after_warm_up << " after " << warm_up << " switches, " << fds_at_end
         << " after " << switches;
