@@ -2,6 +2,7 @@
 // key, the HUD lines, the crosshair, and the zoom the frame is shown at.
 #include "frame/compose.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "app/input_state.h"
@@ -90,13 +91,16 @@ static void draw_cube(float a)
 }
 
 // Frame pixel i takes read-back pixel i unless that is the key; both layers
-// hold the bottom row first, so index i is the same point in each.
+// hold the bottom row first, so index i is the same point in each. Runs on
+// every frame: one comparison per pixel rather than three branches.
 static void merge_readback()
 {
-    for (int i = 0; i < frame_pixels; ++i) {
-        const unsigned char *src = readback_layer + 3 * i;
-        if (src[0] == key_red && src[1] == key_green && src[2] == key_blue) continue;
-        unsigned char *dest = frame_layer + 4 * i;
+    constexpr uint32_t key = key_red | key_green << 8 | key_blue << 16;
+    const unsigned char *src = readback_layer;
+    unsigned char *dest = frame_layer;
+    for (int i = 0; i < frame_pixels; ++i, src += 3, dest += 4) {
+        const uint32_t rgb = src[0] | src[1] << 8 | src[2] << 16;
+        if (rgb == key) continue;
         dest[0] = src[0];
         dest[1] = src[1];
         dest[2] = src[2];

@@ -502,15 +502,16 @@ BOOL GetWindowRect(HWND window, LPRECT rect)
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(record->sdl, &x, &y);
     SDL_GetWindowSize(record->sdl, &w, &h);
-    // Ask the X server where the window is now rather than trust SDL's cache.
+    // Ask the X server where the window is now rather than trust SDL's cache;
+    // the size is only ever changed by us, so SDL knows it. One round trip:
+    // the crosshair asks on every frame.
     Window xw = x_display ? x_window_of(record->sdl) : 0;
     if (xw != 0) {
         Window child;
-        XWindowAttributes attributes;
-        if (XTranslateCoordinates(x_display, xw, DefaultRootWindow(x_display), 0, 0, &x, &y, &child) &&
-            XGetWindowAttributes(x_display, xw, &attributes)) {
-            w = attributes.width;
-            h = attributes.height;
+        int sx = x, sy = y;
+        if (XTranslateCoordinates(x_display, xw, DefaultRootWindow(x_display), 0, 0, &sx, &sy, &child)) {
+            x = sx;
+            y = sy;
         }
     }
     rect->left = x;
