@@ -1,5 +1,6 @@
 #include "world/voxel_map.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "world/random.h"
@@ -21,29 +22,39 @@ void create_maps()
     carve_dungeon(100000);
 }
 
+// One carved box: its corner and its extents, as drawn.
+struct carve_box {
+    unsigned char x0, y0, z0;
+    unsigned char extent_x, extent_y, extent_level;
+};
+
+// Opens the box's cells inside the shell: the shell stays rock, and a box
+// that reaches it is cut there rather than wrapping into the next row.
+static void carve_box_cells(const carve_box &b)
+{
+    const int x_first = b.x0 > 1 ? b.x0 : 1, x_end = std::min(b.x0 + b.extent_x, map_size - 1);
+    const int y_first = b.y0 > 1 ? b.y0 : 1, y_end = std::min(b.y0 + b.extent_y, map_size - 1);
+    const int z_first = b.z0 > 1 ? b.z0 : 1, z_end = std::min(b.z0 + b.extent_level, map_levels - 1);
+    if (x_first >= x_end)
+        return;
+    // Whole row runs at once: start-up cuts 100,000 boxes.
+    for (int level = z_first; level < z_end; ++level)
+        for (int y = y_first; y < y_end; ++y)
+            memset(dungeon_map + level * layer_stride + y * map_size + x_first, 0, x_end - x_first);
+}
+
 void carve_dungeon(int count)
 {
-    for (int box = 0; box < count; ++box) {
+    for (int i = 0; i < count; ++i) {
         // Six draws per box in this order, even when the box opens nothing:
         // the backdrop's noise follows on from the generator's state.
-        const int extent_x = next_random() % 5 + 1;
-        const int extent_y = next_random() % 5 + 1;
-        const int extent_level = next_random() % 5 + 1;
-        const int x0 = next_random() % map_size;
-        const int y0 = next_random() % map_size;
-        const int z0 = next_random() % map_levels;
-        for (int level = z0; level < z0 + extent_level; ++level) {
-            if (level <= 0 || level >= map_levels - 1)
-                continue;
-            for (int y = y0; y < y0 + extent_y; ++y) {
-                if (y <= 0 || y >= map_size - 1)
-                    continue;
-                for (int x = x0; x < x0 + extent_x; ++x) {
-                    // The shell stays rock; nothing wraps into the next row.
-                    if (x > 0 && x < map_size - 1)
-                        dungeon_map[level * layer_stride + y * map_size + x] = 0;
-                }
-            }
-        }
+        carve_box b;
+        b.extent_x = static_cast<unsigned char>(next_random() % 5 + 1);
+        b.extent_y = static_cast<unsigned char>(next_random() % 5 + 1);
+        b.extent_level = static_cast<unsigned char>(next_random() % 5 + 1);
+        b.x0 = static_cast<unsigned char>(next_random() % map_size);
+        b.y0 = static_cast<unsigned char>(next_random() % map_size);
+        b.z0 = static_cast<unsigned char>(next_random() % map_levels);
+        carve_box_cells(b);
     }
 }
