@@ -1,6 +1,6 @@
 // CPU cost of the software side of one frame, without a window: copying the
-// backdrop into the frame, the fourteen HUD lines, the crosshair, and all
-// three together as a frame does them.
+// backdrop into the frame, the fourteen HUD lines, the crosshair, all three
+// together as a frame does them, and draw_frame's own work.
 #include "frame/compose.h"
 #include "frame/frame_layers.h"
 #include "frame/lines.h"
@@ -97,6 +97,28 @@ void BM_software_side(benchmark::State &state)
     }
 }
 BENCHMARK(BM_software_side);
+
+// draw_frame itself with no GL context current, so that its GL calls do
+// nothing: what is left is its own work, the backdrop copy, the merge
+// through the key of a read-back that holds a cube in its middle, the HUD
+// and the crosshair (with the pointer queries it makes).
+void BM_draw_frame_without_gl(benchmark::State &state)
+{
+    prepare();
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            unsigned char *p = readback_layer + 3 * (320 * y + x);
+            const bool cube = x >= 110 && x < 210 && y >= 70 && y < 170;
+            p[0] = cube ? static_cast<unsigned char>(x) : 255;
+            p[1] = cube ? static_cast<unsigned char>(y) : 0;
+            p[2] = cube ? 40 : 229;
+        }
+    for (auto _ : state) {
+        draw_frame();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_draw_frame_without_gl);
 
 }  // namespace
 

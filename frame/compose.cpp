@@ -2,6 +2,7 @@
 // key, the HUD lines, the crosshair, and the zoom the frame is shown at.
 #include "frame/compose.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -92,7 +93,9 @@ static void draw_cube(float a)
 
 // Frame pixel i takes read-back pixel i unless that is the key; both layers
 // hold the bottom row first, so index i is the same point in each. Runs on
-// every frame: one comparison per pixel rather than three branches.
+// every frame, so it works on whole pixels without branches, which
+// compilers vectorise.
+static_assert(std::endian::native == std::endian::little, "pixels are assembled as little-endian words");
 static void merge_readback()
 {
     constexpr uint32_t key = key_red | key_green << 8 | key_blue << 16;
@@ -100,11 +103,10 @@ static void merge_readback()
     unsigned char *dest = frame_layer;
     for (int i = 0; i < frame_pixels; ++i, src += 3, dest += 4) {
         const uint32_t rgb = src[0] | src[1] << 8 | src[2] << 16;
-        if (rgb == key) continue;
-        dest[0] = src[0];
-        dest[1] = src[1];
-        dest[2] = src[2];
-        dest[3] = 255;
+        uint32_t pixel;
+        std::memcpy(&pixel, dest, 4);
+        pixel = rgb == key ? pixel : (rgb | 0xFF000000u);
+        std::memcpy(dest, &pixel, 4);
     }
 }
 

@@ -99,10 +99,18 @@ static void draw_10_column(const char *text, int length, int x, int y, int rows,
         const char *glyph = glyph_10(font_c, static_cast<unsigned char>(text[glyph_index]));
         glyph_width = 8;
         if (glyph) {
-            for (int i = 1; i <= 12; ++i)
-                for (int j = 0; j < glyph_width; ++j)
-                    if (glyph[10 * i + j] != '0')
-                        plot_cell(int64_t{pen_x} + j, int64_t{y} + rows * i, r, g, b);
+            // Locals, not the shared pen: every frame draws fourteen lines,
+            // and stores into the frame could otherwise alias the globals.
+            const int64_t left = pen_x;
+            for (int i = 1; i <= 12; ++i) {
+                const int64_t row = int64_t{y} + rows * i;
+                if (row < 0 || row >= frame_height)
+                    continue;
+                const char *cells = glyph + 10 * i;
+                for (int j = 0; j < 8; ++j)
+                    if (cells[j] != '0')
+                        plot_cell(left + j, row, r, g, b);
+            }
         }
         pen_x = wrap_add(pen_x, glyph_width);
         ++glyph_index;
