@@ -1,4 +1,6 @@
 #include "frame/frame_layers.h"
+
+#include <cstdint>
 #include "platform/platform.h"
 #include "world/random.h"
 
@@ -30,12 +32,14 @@ void paint_backdrop()
 
     // Noise over the whole block, one draw a pixel in address order, so the
     // frame pixel (x, y) gets draw 320 * y + x after whatever came before.
+    uint32_t state = random_state;
     for (int i = 0; i < layer_bytes; i += 4) {
         p[i] = 0;
-        p[i + 1] = static_cast<unsigned char>(next_random() & 0xFF);
+        p[i + 1] = static_cast<unsigned char>(random_step(state) & 0xFF);
         p[i + 2] = 0;
         p[i + 3] = 255;
     }
+    random_state = state;
 
     for (int x = 0; x < frame_width; ++x)
         set_green(p, x, 0, 255);

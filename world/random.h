@@ -6,8 +6,16 @@
 
 extern uint32_t random_state;  // starts at 1
 
-inline int next_random()  // 0..32767
+// One step of the generator on a given state: 0..32767. Long runs of draws
+// keep the state in a local and store it back once, so that it can live in
+// a register while the caller writes bytes that might alias it.
+inline int random_step(uint32_t &state)
 {
-    random_state = random_state * 214013u + 2531011u;
-    return static_cast<int>((random_state >> 16) & 0x7FFF);
+    state = state * 214013u + 2531011u;
+    return static_cast<int>((state >> 16) & 0x7FFF);
+}
+
+inline int next_random()
+{
+    return random_step(random_state);
 }
