@@ -4,36 +4,11 @@
 #include "frame/compose.h"
 #include "frame/frame_layers.h"
 #include "frame/lines.h"
-#include "text/text_draw.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <cstring>
 
 namespace {
-
-struct hud_row {
-    const char *text;
-    int x, y;
-};
-
-// The HUD as the frame writes it.
-const hud_row hud[14] = {
-    {hud_address_line, 9, 30},
-    {hud_attribution_line, 9, 18},
-    {"OpenGL viewport scaning 320x240.", 9, 54},
-    {"Up,Down,Left,Right,Pgup,Pgdown,Lclick.", 9, 42},
-    {"BRONDEL415 (ESC CLOSE) (MOVE WITH M)", 6, 239},
-    {"F1 320x240", 6, 218},
-    {"F2 640x480", 6, 206},
-    {"F3 960x720", 6, 194},
-    {"F4 1280x960", 6, 182},
-    {"F5 DSC3", 6, 158},
-    {"F6 BRICKOLD2", 6, 146},
-    {"F7 BRICKOLD4", 6, 134},
-    {"F8 4", 6, 122},
-    {"F9 BRICKOLD3", 6, 110},
-};
 
 void prepare()
 {
@@ -46,14 +21,6 @@ void prepare()
 void copy_backdrop()
 {
     std::memcpy(frame_layer, background_layer, 320 * 240 * 4);
-}
-
-void write_hud()
-{
-    for (const hud_row &row : hud) {
-        std::snprintf(text_line, sizeof text_line, "%s", row.text);
-        draw_text_c(row.x, row.y, 255, 255, 255);
-    }
 }
 
 void BM_backdrop_copy(benchmark::State &state)
@@ -70,7 +37,7 @@ void BM_hud_lines(benchmark::State &state)
 {
     prepare();
     for (auto _ : state) {
-        write_hud();
+        draw_hud();
         benchmark::ClobberMemory();
     }
 }
@@ -91,7 +58,7 @@ void BM_software_side(benchmark::State &state)
     prepare();
     for (auto _ : state) {
         copy_backdrop();
-        write_hud();
+        draw_hud();
         draw_crosshair_at(160, 120);
         benchmark::ClobberMemory();
     }

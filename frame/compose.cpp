@@ -110,7 +110,7 @@ static void merge_readback()
     }
 }
 
-static void draw_hud()
+void draw_hud()
 {
     for (const hud_row &row : hud_rows) {
         // text_line holds 259 characters and the NUL.

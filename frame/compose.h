@@ -9,3 +9,6 @@ extern const char *const hud_address_line;
 extern const char *const hud_attribution_line;
 
 bool draw_frame();
+
+// The fourteen HUD lines, white, as each frame writes them.
+void draw_hud();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "support/message_log.h"
 #include "platform/testing.h"
 #include "support/gl_window.h"
 
@@ -14,39 +15,7 @@
 
 namespace {
 
-struct logged_message {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-
-std::vector<logged_message> sent;  // everything the procedure saw, in order
-
-LRESULT CALLBACK logging_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    sent.push_back({message, wParam, lParam});
-    if (message == WM_CLOSE)
-        return 0;  // the test decides what a close request does
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-const char class_name[] = "uda platform test";
-
-bool saw(UINT message)
-{
-    for (const logged_message &m : sent)
-        if (m.message == message)
-            return true;
-    return false;
-}
-
-const logged_message *last(UINT message)
-{
-    for (auto it = sent.rbegin(); it != sent.rend(); ++it)
-        if (it->message == message)
-            return &*it;
-    return nullptr;
-}
+using namespace message_log;
 
 TEST(PlatformClasses, a_registered_name_is_refused_until_unregistered)
 {
