@@ -4,7 +4,7 @@
 unsigned char key_down[256];
 int mouse_x, mouse_y;
 int mouse_button[3];
-unsigned char window_active = 1;
+unsigned char window_active = 1;  // not minimised
 
 static void set_key(WPARAM virtual_key, unsigned char down)
 {

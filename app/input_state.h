@@ -1,12 +1,15 @@
 #pragma once
 // Input state kept by the window procedure.
 #include "platform/platform.h"
+#include "world/state.h"  // window_active: 1 while the window is not minimised, kept here
 
-extern unsigned char key_down[256];
-extern int mouse_x, mouse_y;
-extern int mouse_button[3];
-extern unsigned char window_active;
+extern unsigned char key_down[256];  // 1 after a key-down message, by virtual-key code
+extern int mouse_x, mouse_y;         // client position of the last mouse move
+extern int mouse_button[3];          // left, middle, right; nothing reads them
 
 LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The key's (or mouse button's) state at the moment of the call, whatever
+// messages the window has had: 1 down, 0 up; key_released the complement.
 int key_pressed(int virtual_key);
 int key_released(int virtual_key);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/input_state.h"
+#include "frame/frame_layers.h"
 #include "world/textures.h"
 
 HWND main_window;
@@ -18,6 +19,7 @@ const float light_ambient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
 const float light_diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 const float light_position[4] = {0.0f, 0.0f, 2.0f, 1.0f};
 char render_window_error[256];
+const char *render_window_title = "UDA";
 
 static const char class_name[] = "OpenGL";
 static const DWORD window_ex_style = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
@@ -137,6 +139,11 @@ bool open_render_window(const char *title, int width, int height, int bits, unsi
     return true;
 }
 
+bool open_at_zoom(int zoom)
+{
+    return open_render_window(render_window_title, frame_width * zoom, frame_height * zoom, 16, fullscreen_flag);
+}
+
 void close_render_window()
 {
     if (render_context) {
@@ -174,9 +181,9 @@ bool init_render_state()
         return false;
     glEnable(GL_TEXTURE_2D);
     glShadeModel(GL_SMOOTH);
-    // The frame composition keys on this colour as it reads back, 255, 0, 229:
-    // blue 229/255 rounds back to exactly 229, where 0.9 gives 230 on Mesa.
-    glClearColor(1.0f, 0.0f, 229.0f / 255.0f, 0.0f);
+    // Blue 229/255 reads back as exactly the key's 229, where 0.9 gives 230
+    // on Mesa.
+    glClearColor(colour_key[0] / 255.0f, colour_key[1] / 255.0f, colour_key[2] / 255.0f, 0.0f);
     glClearDepth(1.0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

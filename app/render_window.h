@@ -17,6 +17,11 @@ extern const float light_position[4];
 extern char render_window_error[256];
 
 bool open_render_window(const char *title, int width, int height, int bits, unsigned char fullscreen);
+
+// The program's window at zoom 1..4 (320 x 240 times the zoom), titled
+// render_window_title.
+bool open_at_zoom(int zoom);
+extern const char *render_window_title;  // "UDA"
 void close_render_window();
 void resize_viewport(int width, int height);
 bool init_render_state();

@@ -3,8 +3,8 @@
 // work a frame needs, and against an SDL2 renderer presenting a 320 x 240
 // streaming texture. Run from the folder that holds bmp_cube/.
 #include "app/render_window.h"
-#include "app/winmain.h"
-#include "frame/compose.h"
+#include "world/state.h"
+#include "app/compose.h"
 #include "frame/frame_layers.h"
 #include "world/textures.h"
 #include "world/voxel_map.h"
@@ -25,10 +25,10 @@ static void start_program_state()
     create_maps();
 }
 
-static bool open_at_zoom(int zoom)
+static bool open_window_at(int zoom)
 {
     zoom_factor = zoom;
-    if (!open_render_window("UDA", 320 * zoom, 240 * zoom, 16, fullscreen_flag)) {
+    if (!open_at_zoom(zoom)) {
         std::fprintf(stderr, "cannot open the window: %s\n", render_window_error);
         return false;
     }
@@ -49,7 +49,7 @@ static void program_frame(benchmark::State &state)
 {
     start_program_state();
     const int zoom = static_cast<int>(state.range(0));
-    if (!open_at_zoom(zoom)) {
+    if (!open_window_at(zoom)) {
         state.SkipWithError("no window");
         return;
     }
@@ -69,7 +69,7 @@ static void gl_baseline_frame(benchmark::State &state)
 {
     start_program_state();
     const int zoom = static_cast<int>(state.range(0));
-    if (!open_at_zoom(zoom)) {
+    if (!open_window_at(zoom)) {
         state.SkipWithError("no window");
         return;
     }

@@ -1,7 +1,7 @@
 // CPU cost of the software side of one frame, without a window: copying the
 // backdrop into the frame, the fourteen HUD lines, the crosshair, all three
 // together as a frame does them, and draw_frame's own work.
-#include "frame/compose.h"
+#include "app/compose.h"
 #include "frame/frame_layers.h"
 #include "frame/lines.h"
 

@@ -5,8 +5,8 @@
 // process's start (as the kernel recorded it) to the first presented frame.
 // Peak resident memory is taken after 120 frames at zoom 4.
 #include "app/render_window.h"
-#include "app/winmain.h"
-#include "frame/compose.h"
+#include "world/state.h"
+#include "app/compose.h"
 #include "frame/frame_layers.h"
 #include "world/textures.h"
 #include "world/voxel_map.h"
@@ -61,7 +61,7 @@ static int run_program()
     const double t1 = cpu_ms();
     create_maps();
     const double t2 = cpu_ms();
-    if (!open_render_window("UDA", 960, 720, 16, fullscreen_flag)) {
+    if (!open_at_zoom(3)) {
         std::fprintf(stderr, "startup_probe: cannot open the window: %s\n", render_window_error);
         return 1;
     }
@@ -77,7 +77,7 @@ static int run_program()
 
     close_render_window();
     zoom_factor = 4;
-    if (!open_render_window("UDA", 1280, 960, 16, fullscreen_flag)) return 1;
+    if (!open_at_zoom(4)) return 1;
     for (int i = 0; i < 120; ++i) {
         draw_frame();
         present_frame();

@@ -8,8 +8,7 @@ unsigned char *frame_layer;
 unsigned char *readback_layer;
 unsigned char *background_layer;
 
-// Each block is big enough for a 1280 x 960 picture; only the leading
-// 320 x 240 pixels are the frame. Allocated once, never released.
+// Allocated once, never released.
 void create_frame_layers()
 {
     if (frame_layer)
@@ -44,9 +43,11 @@ void paint_backdrop()
     for (int x = 0; x < frame_width; ++x)
         set_green(p, x, 0, 255);
 
-    // Title bar: blue, inside the left and right columns.
-    for (int y = 238; y >= 228; --y) {
-        for (int x = 1; x <= 318; ++x) {
+    // Title bar: the eleven rows under the top row, blue inside the left and
+    // right columns, with a green rule under it.
+    const int title_top = frame_height - 2, title_bottom = frame_height - 12;
+    for (int y = title_top; y >= title_bottom; --y) {
+        for (int x = 1; x <= frame_width - 2; ++x) {
             unsigned char *px = p + 4 * (frame_width * y + x);
             px[0] = 0;
             px[2] = 255;
@@ -55,7 +56,7 @@ void paint_backdrop()
     }
 
     for (int x = 0; x < frame_width; ++x)
-        set_green(p, x, 227, 255);
+        set_green(p, x, title_bottom - 1, 255);
     for (int x = 0; x < frame_width; ++x)
         set_green(p, x, frame_height - 1, 255);
     for (int y = 0; y < frame_height; ++y)

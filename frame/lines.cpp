@@ -1,7 +1,8 @@
 #include "frame/lines.h"
-#include "app/render_window.h"
-#include "frame/frame_layers.h"
+
 #include <cstdint>
+
+#include "frame/frame_layers.h"
 
 // Deltas and the error term are 64-bit so that no pair of endpoints can
 // overflow; the current point always lies between the endpoints.
@@ -50,13 +51,6 @@ void draw_crosshair_at(int cx, int cy)
     draw_line(cx, cy, cx, cy - 5, 255, 255, 255);
 }
 
-void draw_crosshair()
-{
-    const int cx = cursor_frame_x(main_window);
-    const int cy = cursor_frame_y(main_window);
-    draw_crosshair_at(cx, cy);
-}
-
 int map_cursor(int offset, int span, int scale)
 {
     // Each step rounded to single precision: at zoom 1 an offset of 63 on
@@ -85,14 +79,14 @@ int cursor_to_frame_x(POINT cursor, RECT window, int correction)
 {
     const int offset = wrap_sum(cursor.x, -int64_t{window.left}, correction);
     const int span = wrap_sum(window.right, -int64_t{window.left}, 0);
-    return map_cursor(offset, span, 320);
+    return map_cursor(offset, span, frame_width);
 }
 
 int cursor_to_frame_y(POINT cursor, RECT window, int correction)
 {
     const int offset = wrap_sum(window.bottom, -int64_t{cursor.y}, 0);
     const int span = wrap_sum(window.bottom, -int64_t{window.top}, correction);
-    return map_cursor(offset, span, 240);
+    return map_cursor(offset, span, frame_height);
 }
 
 // Cursor and rectangle are read afresh on every call. If either cannot be

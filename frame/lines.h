@@ -3,7 +3,6 @@
 #include "platform/platform.h"
 
 void draw_line(int x0, int y0, int x1, int y1, unsigned char r, unsigned char g, unsigned char b);
-void draw_crosshair();
 
 // The white plus sign, 11 x 11 pixels, centred on frame point (cx, cy).
 void draw_crosshair_at(int cx, int cy);

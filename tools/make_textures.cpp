@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/frame_layers.h"
+#include "world/textures.h"
+
 namespace {
 
 constexpr int size = 128;  // texels a side; a power of two, as GL 1.1 needs
@@ -389,7 +392,7 @@ bool write_bmp(const std::filesystem::path &path, const picture &p)
             // The colour key must never appear, or the backdrop shows through the cube.
             colour c = p.texels[y * size + x];
             unsigned char r = to_byte(c.r), g = to_byte(c.g), b = to_byte(c.b);
-            if (r == 255 && g == 0 && b == 229) b = 228;
+            if (r == colour_key[0] && g == colour_key[1] && b == colour_key[2]) b = colour_key[2] - 1;
             out.push_back(b);
             out.push_back(g);
             out.push_back(r);
@@ -481,20 +484,15 @@ int main(int argc, char **argv)
     yellow.odd_colour = {0.62f, 0.28f, 0.18f};
     yellow.seed = 3000;
 
-    struct output {
-        const char *name;
-        picture image;
+    // Slot by slot, as the program loads them: a lake, three brick walls and
+    // a number plate.
+    const picture images[texture_count] = {
+        landscape(), brick_wall(red), brick_wall(mossy), number_plate(), brick_wall(yellow),
     };
-    const output outputs[] = {
-        {"dsc3.bmp", landscape()},
-        {"brickold2.bmp", brick_wall(red)},
-        {"brickold.bmp", brick_wall(mossy)},
-        {"4.bmp", number_plate()},
-        {"brickold3.bmp", brick_wall(yellow)},
-    };
-    for (const output &o : outputs) {
-        if (!write_bmp(folder / o.name, o.image)) {
-            std::fprintf(stderr, "make_textures: cannot write %s\n", (folder / o.name).string().c_str());
+    for (int slot = 0; slot < texture_count; ++slot) {
+        const std::filesystem::path path = folder / texture_files[slot];
+        if (!write_bmp(path, images[slot])) {
+            std::fprintf(stderr, "make_textures: cannot write %s\n", path.string().c_str());
             return 1;
         }
     }

@@ -1,26 +1,19 @@
 #include "world/cell_render.h"
 
-#include "app/winmain.h"
-#include "frame/compose.h"
 #include "platform/platform.h"
+#include "world/cube.h"
+#include "world/state.h"
 #include "world/textures.h"
 #include "world/voxel_map.h"
 
+int frame_count;
+
 namespace {
 
-struct face_vertex {
-    float s, t;
-    float x, y, z;
-};
-
-struct face {
-    float normal[3];
-    face_vertex vertex[4];
-};
-
-// Wall faces W1..W6 of the unit cube; each tests the neighbour on the side
-// opposite its own sign (see wall_neighbour).
-constexpr face wall_faces[6] = {
+// A cell's wall faces on the unit cube, in the order they are drawn. Each
+// lies on the side opposite in sign to the neighbour it tests: the face at
+// +1 on an axis is seen from the neighbour at -1 along it.
+constexpr cube_face wall_faces[6] = {
     {{0, 0, 1}, {{0, 0, -1, -1, +1}, {1, 0, +1, -1, +1}, {1, 1, +1, +1, +1}, {0, 1, -1, +1, +1}}},
     {{0, 0, -1}, {{1, 0, -1, -1, -1}, {1, 1, -1, +1, -1}, {0, 1, +1, +1, -1}, {0, 0, +1, -1, -1}}},
     {{0, 1, 0}, {{0, 0, -1, +1, -1}, {0, 1, -1, +1, +1}, {1, 1, +1, +1, +1}, {1, 0, +1, +1, -1}}},
@@ -34,27 +27,6 @@ constexpr int wall_neighbour[6][3] = {
     {0, 0, -1}, {0, 0, +1}, {0, -1, 0}, {0, +1, 0}, {-1, 0, 0}, {+1, 0, 0},
 };
 
-// The marker cube's faces C1..C6, those of the composed frame's cube.
-constexpr face cube_faces[6] = {
-    {{0, 0, 1}, {{0, 0, -1, -1, +1}, {1, 0, +1, -1, +1}, {1, 1, +1, +1, +1}, {0, 1, -1, +1, +1}}},
-    {{0, 0, -1}, {{1, 0, -1, -1, -1}, {1, 1, -1, +1, -1}, {0, 1, +1, +1, -1}, {0, 0, +1, -1, -1}}},
-    {{0, 1, 0}, {{0, 1, -1, +1, -1}, {0, 0, -1, +1, +1}, {1, 0, +1, +1, +1}, {1, 1, +1, +1, -1}}},
-    {{0, -1, 0}, {{1, 1, -1, -1, -1}, {0, 1, +1, -1, -1}, {0, 0, +1, -1, +1}, {1, 0, -1, -1, +1}}},
-    {{1, 0, 0}, {{1, 0, +1, -1, -1}, {1, 1, +1, +1, -1}, {0, 1, +1, +1, +1}, {0, 0, +1, -1, +1}}},
-    {{-1, 0, 0}, {{0, 0, -1, -1, -1}, {1, 0, -1, -1, +1}, {1, 1, -1, +1, +1}, {0, 1, -1, +1, -1}}},
-};
-
-void emit_face(const face &f)
-{
-    glNormal3f(f.normal[0], f.normal[1], f.normal[2]);
-    for (const face_vertex &v : f.vertex) {
-        glTexCoord2f(v.s, v.t);
-        glVertex3f(v.x, v.y, v.z);
-    }
-}
-
-int cell_index(int x, int y, int level) { return level * layer_stride + y * map_size + x; }
-
 // A position outside the map is not rock, and only the value 1 is.
 bool is_rock(int x, int y, int level)
 {
@@ -67,7 +39,7 @@ void emit_wall_if_rock(int wall, bool cell_open, int x, int y, int level)
 {
     const int *d = wall_neighbour[wall];
     if (cell_open && is_rock(x + d[0], y + d[1], level + d[2]))
-        emit_face(wall_faces[wall]);
+        emit_face(wall_faces[wall], 1.0f);
 }
 
 }  // namespace
@@ -102,8 +74,5 @@ void draw_flag_cube(int x, int y, int level)
         glBindTexture(GL_TEXTURE_2D, texture_name[3]);
     glScalef(0.2f, 0.2f, 0.2f);
     glRotatef(static_cast<float>(frame_count), 1.0f, 1.0f, 1.0f);
-    glBegin(GL_QUADS);
-    for (const face &f : cube_faces)
-        emit_face(f);
-    glEnd();
+    draw_cube(1.0f);
 }

@@ -3,14 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/render_window.h"
-#include "frame/compose.h"
-#include "frame/frame_layers.h"
 #include "platform/platform.h"
-#include "text/text_draw.h"
 #include "world/voxel_map.h"
 
 const char *map_file_reason = "";
+void (*map_progress_screen)(const char *stage);
 
 namespace {
 
@@ -24,24 +21,19 @@ char temp_filename[256];
 // a cell. Allocated at the first load and kept, like every other buffer.
 unsigned char *load_staging;
 
-int map_cells() { return map_size * map_size * map_levels; }
-
 // The last cell of each map is not stored: a section is one byte short.
-DWORD section_bytes() { return static_cast<DWORD>(map_cells() - 1); }
+DWORD section_bytes() { return static_cast<DWORD>(map_cells - 1); }
 
 DWORD chunk_length(DWORD position)
 {
-    const DWORD total = static_cast<DWORD>(map_cells());
+    const DWORD total = static_cast<DWORD>(map_cells);
     return position + chunk_bytes < total ? chunk_bytes : total - position - 1;
 }
 
-void show_progress(const char *message)
+void show_progress(const char *stage)
 {
-    draw_frame();
-    snprintf(text_line, sizeof text_line, "%s", message);
-    draw_text_c(20, 100, 255, 255, 0);
-    present_frame();
-    SwapBuffers(device_context);
+    if (map_progress_screen)
+        map_progress_screen(stage);
 }
 
 // WriteFile may take fewer bytes than asked; a call that takes none is a
@@ -106,7 +98,7 @@ bool save_map(int number)
     const unsigned char *const sections[2] = {dungeon_map, flag_map};
     const char *const messages[2] = {"Saving dungeon maps", "Saving flag maps"};
     for (int section = 0; section < 2; ++section) {
-        for (DWORD position = 0; position < static_cast<DWORD>(map_cells()); position += chunk_bytes) {
+        for (DWORD position = 0; position < static_cast<DWORD>(map_cells); position += chunk_bytes) {
             show_progress(messages[section]);
             if (!write_all(file, sections[section] + position, chunk_length(position)))
                 return give_up_save(file, "Write failed, old map kept");
@@ -147,7 +139,7 @@ bool load_map(int number)
     const char *const messages[2] = {"Loading dungeon maps", "Loading flag maps"};
     for (int section = 0; section < 2; ++section) {
         unsigned char *const staged = load_staging + section * static_cast<size_t>(section_bytes());
-        for (DWORD position = 0; position < static_cast<DWORD>(map_cells()); position += chunk_bytes) {
+        for (DWORD position = 0; position < static_cast<DWORD>(map_cells); position += chunk_bytes) {
             show_progress(messages[section]);
             const read_result result = read_all(file, staged + position, chunk_length(position));
             if (result != read_complete) {

@@ -8,3 +8,8 @@ bool save_map(int number);
 bool load_map(int number);
 
 extern const char *map_file_reason;
+
+// Shows each stage of a transfer (the stage's text, or the reason it
+// failed) before its pause; the picture is the caller's, so the files need
+// not know how frames are drawn. Null: no screen, the pauses all the same.
+extern void (*map_progress_screen)(const char *stage);

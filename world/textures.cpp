@@ -2,12 +2,15 @@
 #include "world/textures.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/platform.h"
+#include "world/state.h"
 
 image_record *image_table;
-unsigned int texture_name[5];
+unsigned int texture_name[texture_count];
+int texture_choice = 1;
 
 static constexpr int image_slots = 100;
 static constexpr int header_bytes = 54;
@@ -181,20 +184,20 @@ void load_start_textures()
 {
     image_table = new image_record[image_slots];
     for (int i = 0; i < image_slots; ++i) image_table[i] = image_record{nullptr, 0, 0, 0};
-    static const char *const paths[5] = {
-        ".\\bmp_cube\\dsc3.bmp", ".\\bmp_cube\\brickold2.bmp", ".\\bmp_cube\\brickold.bmp",
-        ".\\bmp_cube\\4.bmp",    ".\\bmp_cube\\brickold3.bmp",
-    };
     // A texture that cannot be loaded does not stop the program.
-    for (int slot = 0; slot < 5; ++slot) load_bitmap(paths[slot], slot);
+    for (int slot = 0; slot < texture_count; ++slot) {
+        char path[64];
+        snprintf(path, sizeof path, "%s%s", texture_folder, texture_files[slot]);
+        load_bitmap(path, slot);
+    }
 }
 
 int upload_textures()
 {
-    glGenTextures(5, texture_name);
+    glGenTextures(texture_count, texture_name);
     // Rows are width * 3 bytes with no padding, so unpack them byte-aligned.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < texture_count; ++i) {
         const image_record &image = image_table[i];
         glBindTexture(GL_TEXTURE_2D, texture_name[i]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

@@ -8,8 +8,15 @@ struct image_record {
     int bytes_per_pixel;
 };
 
+// The five texture files, slot by slot, in the folder they are read from.
+constexpr int texture_count = 5;
+constexpr const char *texture_folder = ".\\bmp_cube\\";
+constexpr const char *texture_files[texture_count] = {
+    "dsc3.bmp", "brickold2.bmp", "brickold.bmp", "4.bmp", "brickold3.bmp",
+};
+
 extern image_record *image_table;  // 100 records
-extern unsigned int texture_name[5];
+extern unsigned int texture_name[texture_count];
 
 void load_start_textures();  // allocate and clear the table, load slots 0-4
 bool load_bitmap(const char *path, int slot);

@@ -6,8 +6,6 @@
 
 #include "world/random.h"
 
-const int map_size = 200;
-const int map_levels = 200;
 // Constant-initialised, so it holds before any code of the program runs.
 int layer_stride = map_size * map_size;
 unsigned char *dungeon_map;
@@ -15,11 +13,10 @@ unsigned char *flag_map;
 
 void create_maps()
 {
-    const int cells = map_size * map_size * map_levels;
-    dungeon_map = new unsigned char[cells];
-    flag_map = new unsigned char[cells];
-    memset(dungeon_map, 1, cells);
-    memset(flag_map, 0, cells);
+    dungeon_map = new unsigned char[map_cells];
+    flag_map = new unsigned char[map_cells];
+    memset(dungeon_map, 1, map_cells);
+    memset(flag_map, 0, map_cells);
     carve_dungeon(100000);
 }
 
@@ -56,7 +53,7 @@ static void carve_box_cells(const carve_box &b)
         return;
     for (int level = z_first; level < z_end; ++level)
         for (int y = y_first; y < y_end; ++y)
-            open_run(dungeon_map + level * layer_stride + y * map_size + x_first, x_end - x_first);
+            open_run(dungeon_map + cell_index(x_first, y, level), x_end - x_first);
 }
 
 void carve_dungeon(int count)

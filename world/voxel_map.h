@@ -1,11 +1,19 @@
 #pragma once
 // The voxel maps and their carving.
 
-extern const int map_size;
-extern const int map_levels;
-extern int layer_stride;
-extern unsigned char *dungeon_map;
-extern unsigned char *flag_map;
+constexpr int map_size = 200;    // columns and rows of one level
+constexpr int map_levels = 200;  // levels
+constexpr int map_cells = map_size * map_size * map_levels;
+extern int layer_stride;  // cells in one level: map_size * map_size
+extern unsigned char *dungeon_map;  // 1 = rock, 0 = open
+extern unsigned char *flag_map;     // 1 = flagged
+
+// The byte of cell (column x, row y, level) in either map; column varies
+// fastest, and each level is one block of layer_stride cells.
+inline int cell_index(int x, int y, int level)
+{
+    return level * layer_stride + y * map_size + x;
+}
 
 void create_maps();  // allocate, fill, carve 100,000 boxes
 void carve_dungeon(int count);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/compose.h"
+#include "app/compose.h"
 #include "frame/frame_layers.h"
 #include "support/x_session.h"
 #include "text/text_draw.h"

@@ -7,10 +7,8 @@
 // make the input stand for a file that repeats it, cut to a length the next
 // three bytes pick: a whole file, one short of whole, or one longer.
 //
-// There is no window here: with no GL context current the GL dispatch
-// library turns every GL call of the progress screens into nothing, and
-// SwapBuffers on no device context fails harmlessly. Pauses are recorded,
-// not slept.
+// There is no window here and no progress screen: the stages' pauses are
+// recorded, not slept.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/frame_layers.h"
 #include "platform/testing.h"
 #include "world/map_files.h"
 #include "world/voxel_map.h"
@@ -63,14 +60,6 @@ bool set_up()
     atexit(remove_folder);
 
     test_record_sleeps(true);
-    create_frame_layers();
-    // As if the GL read back the clear colour: the merge keeps the backdrop.
-    for (int i = 0; i < frame_width * frame_height; ++i) {
-        readback_layer[3 * i] = 255;
-        readback_layer[3 * i + 1] = 0;
-        readback_layer[3 * i + 2] = 229;
-    }
-    paint_backdrop();
 
     // Values no input is likely to repeat at the same place, odd ones among
     // them, so that a stray or shifted write shows.

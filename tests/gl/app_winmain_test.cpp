@@ -11,8 +11,9 @@
 
 #include "app/input_state.h"
 #include "app/render_window.h"
-#include "app/winmain.h"
-#include "frame/compose.h"
+#include "app/bindings.h"
+#include "app/frame_loop.h"
+#include "app/compose.h"
 #include "frame/frame_layers.h"
 #include "platform/testing.h"
 #include "world/textures.h"

@@ -8,8 +8,8 @@
 #include <set>
 #include <vector>
 
-#include "app/winmain.h"
-#include "frame/compose.h"
+#include "world/state.h"
+#include "app/compose.h"
 #include "support/gl_window.h"
 #include "world/cell_render.h"
 #include "world/textures.h"

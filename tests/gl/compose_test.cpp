@@ -12,8 +12,8 @@
 
 #include "app/input_state.h"
 #include "app/render_window.h"
-#include "app/winmain.h"
-#include "frame/compose.h"
+#include "world/state.h"
+#include "app/compose.h"
 #include "frame/frame_layers.h"
 #include "frame/lines.h"
 #include "text/text_draw.h"

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "app/render_window.h"
-#include "app/winmain.h"
-#include "frame/compose.h"
+#include "world/state.h"
+#include "app/compose.h"
+#include "app/progress.h"
 #include "frame/frame_layers.h"
 #include "platform/testing.h"
 #include "text_capture.h"
@@ -125,7 +126,8 @@ class map_files : public ::testing::Test {
         test_reset_platform();
         test_record_sleeps(true);
         load_start_textures();
-        ASSERT_TRUE(open_render_window("UDA", 320 * zoom_factor, 240 * zoom_factor, 16, 0)) << render_window_error;
+        map_progress_screen = show_progress;
+        ASSERT_TRUE(open_at_zoom(zoom_factor)) << render_window_error;
         create_frame_layers();
         paint_backdrop();
         dungeon_map = new unsigned char[cells];

@@ -21,8 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/progress.h"
 #include "app/render_window.h"
-#include "app/winmain.h"
+#include "world/state.h"
 #include "frame/frame_layers.h"
 #include "platform/testing.h"
 #include "support/x_session.h"
@@ -90,7 +91,8 @@ bool start_up_as_the_program()
 {
     load_start_textures();
     create_maps();
-    if (!open_render_window("UDA", 320 * zoom_factor, 240 * zoom_factor, 16, 0)) {
+    map_progress_screen = show_progress;
+    if (!open_at_zoom(zoom_factor)) {
         fprintf(stderr, "cannot open the render window: %s\n", render_window_error);
         return false;
     }

@@ -10,6 +10,7 @@
 
 #include "app/render_window.h"
 #include "frame/frame_layers.h"
+#include "app/compose.h"
 #include "frame/lines.h"
 #include "support/gl_window.h"
 

@@ -1,7 +1,8 @@
 #include "text_capture.h"
 
-#include "frame/compose.h"
+#include "app/compose.h"
 #include "text/text_draw.h"
+#include "world/state.h"
 
 extern "C" void __real__Z11draw_text_ciiiii(int x, int y, int r, int g, int b);
 

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "app/input_state.h"
-#include "app/winmain.h"
+#include "app/bindings.h"
+#include "app/frame_loop.h"
 #include "platform/testing.h"
 
 namespace {

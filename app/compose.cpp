@@ -1,21 +1,22 @@
 // Composition of each frame: backdrop, the cube merged through the colour
 // key, the HUD lines, the crosshair, and the zoom the frame is shown at.
-#include "frame/compose.h"
+#include "app/compose.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "app/input_state.h"
-#include "app/winmain.h"
+#include "app/render_window.h"
 #include "frame/frame_layers.h"
 #include "frame/lines.h"
 #include "platform/platform.h"
 #include "text/text_draw.h"
+#include "world/cube.h"
+#include "world/state.h"
 #include "world/textures.h"
 
 float rot_x, rot_y;
-int frame_count;
 
 // At most 38 characters each: that is what fits from x = 9 to the frame's edge.
 const char *const hud_address_line = "Project home: uda, local build";
@@ -43,62 +44,14 @@ static const hud_row hud_rows[14] = {
     {"F9 BRICKOLD3", 6, 110},
 };
 
-// The clear colour (1.0, 0.0, 0.9) as it reads back at 8 bits a channel:
-// only this exact triple lets the backdrop through.
-static constexpr unsigned char key_red = 255, key_green = 0, key_blue = 229;
-
-static constexpr int frame_pixels = frame_width * frame_height;
-
-static void draw_cube(float a)
-{
-    glBegin(GL_QUADS);
-    // front
-    glNormal3f(0, 0, 1);
-    glTexCoord2f(0, 0); glVertex3f(-a, -a, a);
-    glTexCoord2f(1, 0); glVertex3f(a, -a, a);
-    glTexCoord2f(1, 1); glVertex3f(a, a, a);
-    glTexCoord2f(0, 1); glVertex3f(-a, a, a);
-    // back
-    glNormal3f(0, 0, -1);
-    glTexCoord2f(1, 0); glVertex3f(-a, -a, -a);
-    glTexCoord2f(1, 1); glVertex3f(-a, a, -a);
-    glTexCoord2f(0, 1); glVertex3f(a, a, -a);
-    glTexCoord2f(0, 0); glVertex3f(a, -a, -a);
-    // top
-    glNormal3f(0, 1, 0);
-    glTexCoord2f(0, 1); glVertex3f(-a, a, -a);
-    glTexCoord2f(0, 0); glVertex3f(-a, a, a);
-    glTexCoord2f(1, 0); glVertex3f(a, a, a);
-    glTexCoord2f(1, 1); glVertex3f(a, a, -a);
-    // bottom
-    glNormal3f(0, -1, 0);
-    glTexCoord2f(1, 1); glVertex3f(-a, -a, -a);
-    glTexCoord2f(0, 1); glVertex3f(a, -a, -a);
-    glTexCoord2f(0, 0); glVertex3f(a, -a, a);
-    glTexCoord2f(1, 0); glVertex3f(-a, -a, a);
-    // right
-    glNormal3f(1, 0, 0);
-    glTexCoord2f(1, 0); glVertex3f(a, -a, -a);
-    glTexCoord2f(1, 1); glVertex3f(a, a, -a);
-    glTexCoord2f(0, 1); glVertex3f(a, a, a);
-    glTexCoord2f(0, 0); glVertex3f(a, -a, a);
-    // left
-    glNormal3f(-1, 0, 0);
-    glTexCoord2f(0, 0); glVertex3f(-a, -a, -a);
-    glTexCoord2f(1, 0); glVertex3f(-a, -a, a);
-    glTexCoord2f(1, 1); glVertex3f(-a, a, a);
-    glTexCoord2f(0, 1); glVertex3f(-a, a, -a);
-    glEnd();
-}
-
 // Frame pixel i takes read-back pixel i unless that is the key; both layers
 // hold the bottom row first, so index i is the same point in each. Runs on
 // every frame, so it works on whole pixels without branches, which
 // compilers vectorise.
 static_assert(std::endian::native == std::endian::little, "pixels are assembled as little-endian words");
-static void merge_readback()
+void merge_readback()
 {
-    constexpr uint32_t key = key_red | key_green << 8 | key_blue << 16;
+    constexpr uint32_t key = colour_key[0] | colour_key[1] << 8 | colour_key[2] << 16;
     const unsigned char *src = readback_layer;
     unsigned char *dest = frame_layer;
     for (int i = 0; i < frame_pixels; ++i, src += 3, dest += 4) {
@@ -108,6 +61,13 @@ static void merge_readback()
         pixel = rgb == key ? pixel : (rgb | 0xFF000000u);
         std::memcpy(dest, &pixel, 4);
     }
+}
+
+void draw_crosshair()
+{
+    const int cx = cursor_frame_x(main_window);
+    const int cy = cursor_frame_y(main_window);
+    draw_crosshair_at(cx, cy);
 }
 
 void draw_hud()

@@ -1,0 +1,17 @@
+#include "app/progress.h"
+
+#include <cstdio>
+
+#include "app/compose.h"
+#include "app/render_window.h"
+#include "frame/frame_layers.h"
+#include "text/text_draw.h"
+
+void show_progress(const char *stage)
+{
+    draw_frame();
+    snprintf(text_line, sizeof text_line, "%s", stage);
+    draw_text_c(20, 100, 255, 255, 0);
+    present_frame();
+    SwapBuffers(device_context);
+}
