@@ -2,10 +2,10 @@
 // program's own frame pass against a GL baseline that issues only the GL
 // work a frame needs, and against an SDL2 renderer presenting a 320 x 240
 // streaming texture. Run from the folder that holds bmp_cube/.
-#include "app/render_window.h"
-#include "world/state.h"
 #include "app/compose.h"
+#include "app/render_window.h"
 #include "frame/frame_layers.h"
+#include "world/state.h"
 #include "world/textures.h"
 #include "world/voxel_map.h"
 

@@ -4,10 +4,10 @@
 // CPU times are of this process; "first_frame_ms" is wall time from the
 // process's start (as the kernel recorded it) to the first presented frame.
 // Peak resident memory is taken after 120 frames at zoom 4.
-#include "app/render_window.h"
-#include "world/state.h"
 #include "app/compose.h"
+#include "app/render_window.h"
 #include "frame/frame_layers.h"
+#include "world/state.h"
 #include "world/textures.h"
 #include "world/voxel_map.h"
 

@@ -13,6 +13,7 @@
 
 #include "app/compose.h"
 #include "frame/frame_layers.h"
+#include "support/hud_lines.h"
 #include "support/x_session.h"
 #include "text/text_draw.h"
 #include "world/textures.h"
@@ -120,34 +121,13 @@ class picture : public ::testing::Test {
     void expect_whole_picture(const char *what);
 };
 
-struct hud_line {
-    const char *text;
-    int x, y;
-};
-const hud_line hud[] = {
-    {hud_address_line, 9, 30},
-    {hud_attribution_line, 9, 18},
-    {"OpenGL viewport scaning 320x240.", 9, 54},
-    {"Up,Down,Left,Right,Pgup,Pgdown,Lclick.", 9, 42},
-    {"BRONDEL415 (ESC CLOSE) (MOVE WITH M)", 6, 239},
-    {"F1 320x240", 6, 218},
-    {"F2 640x480", 6, 206},
-    {"F3 960x720", 6, 194},
-    {"F4 1280x960", 6, 182},
-    {"F5 DSC3", 6, 158},
-    {"F6 BRICKOLD2", 6, 146},
-    {"F7 BRICKOLD4", 6, 134},
-    {"F8 4", 6, 122},
-    {"F9 BRICKOLD3", 6, 110},
-};
-
 // The ink of the HUD lines, drawn by the program's own text routine into a
 // frame of this process.
 std::vector<bool> hud_ink()
 {
     if (!frame_layer) frame_layer = new unsigned char[layer_bytes];
     std::memset(frame_layer, 0, 320 * 240 * 4);
-    for (const hud_line &l : hud) {
+    for (const hud_line &l : hud_lines) {
         std::strcpy(text_line, l.text);
         draw_text_c(l.x, l.y, 255, 255, 255);
     }

@@ -11,8 +11,8 @@
 
 #include "app/render_window.h"
 #include "platform/testing.h"
-#include "world/textures.h"
 #include "support/upload_failure.h"
+#include "world/textures.h"
 
 namespace {
 
@@ -132,14 +132,22 @@ TEST_F(render_window, opens_centred_with_the_fixed_state_and_clears_to_the_key)
 
 TEST_F(render_window, zoom_4_on_a_1280_by_720_screen_hangs_over_the_top_unclamped)
 {
-    test_set_screen_size(1280, 720);
-    ASSERT_TRUE(open_render_window("UDA", 1280, 960, 16, 1)) << render_window_error;
-    RECT r;
-    ASSERT_TRUE(GetWindowRect(main_window, &r));
-    EXPECT_EQ(0, r.left);
-    EXPECT_EQ(-120, r.top);
-    EXPECT_EQ(1280, r.right - r.left);
-    EXPECT_EQ(960, r.bottom - r.top);
+    // Each half is truncated on its own: on an odd screen smaller than the
+    // window, halving the difference instead would land one pixel off.
+    const struct {
+        int screen_width, screen_height, left, top;
+    } cases[] = {{1280, 720, 0, -120}, {1279, 721, -1, -120}};
+    for (const auto &c : cases) {
+        test_set_screen_size(c.screen_width, c.screen_height);
+        ASSERT_TRUE(open_render_window("UDA", 1280, 960, 16, 1)) << render_window_error;
+        RECT r;
+        ASSERT_TRUE(GetWindowRect(main_window, &r));
+        EXPECT_EQ(c.left, r.left) << c.screen_width << "x" << c.screen_height;
+        EXPECT_EQ(c.top, r.top) << c.screen_width << "x" << c.screen_height;
+        EXPECT_EQ(1280, r.right - r.left);
+        EXPECT_EQ(960, r.bottom - r.top);
+        close_render_window();
+    }
 }
 
 TEST_F(render_window, viewport_and_projection_for_a_size)

@@ -9,11 +9,11 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/bindings.h"
+#include "app/compose.h"
+#include "app/frame_loop.h"
 #include "app/input_state.h"
 #include "app/render_window.h"
-#include "app/bindings.h"
-#include "app/frame_loop.h"
-#include "app/compose.h"
 #include "frame/frame_layers.h"
 #include "platform/testing.h"
 #include "world/textures.h"

@@ -8,10 +8,10 @@
 #include <set>
 #include <vector>
 
-#include "world/state.h"
 #include "app/compose.h"
 #include "support/gl_window.h"
 #include "world/cell_render.h"
+#include "world/state.h"
 #include "world/textures.h"
 #include "world/voxel_map.h"
 
@@ -259,7 +259,7 @@ class cell_render : public ::testing::Test {
     }
 };
 
-TEST_F(cell_render, OpenCellWalledOnAllSidesDrawsSixFacesInOrder)
+TEST_F(cell_render, open_cell_walled_on_all_sides_draws_six_faces_in_order)
 {
     walls_around(5, 6, 7, {0, 1, 2, 3, 4, 5});
     const auto draw = [] { draw_cell_walls(5, 6, 7); };
@@ -267,7 +267,7 @@ TEST_F(cell_render, OpenCellWalledOnAllSidesDrawsSixFacesInOrder)
     ASSERT_EQ(faces.size(), 6u);
     const std::vector<std::vector<float>> n = normals(draw);
     ASSERT_EQ(n.size(), 6u);
-    const char *names[6] = {"W1", "W2", "W3", "W4", "W5", "W6"};
+    const char *names[6] = {"wall 1", "wall 2", "wall 3", "wall 4", "wall 5", "wall 6"};
     for (int w = 0; w < 6; ++w) {
         expect_face(faces[w], walls[w], 0.5f, names[w]);
         expect_normal(n[w], walls[w].normal, names[w]);
@@ -276,7 +276,7 @@ TEST_F(cell_render, OpenCellWalledOnAllSidesDrawsSixFacesInOrder)
     EXPECT_EQ(bound_texture(), static_cast<GLint>(texture_name[4]));
 }
 
-TEST_F(cell_render, EachWallFacesItsOwnNeighbourWithItsTexture)
+TEST_F(cell_render, each_wall_faces_its_own_neighbour_with_its_texture)
 {
     // The face toward the level above takes texture 2, the others the cube's.
     const int texture_slot[6] = {4, 2, 4, 4, 4, 4};
@@ -291,7 +291,7 @@ TEST_F(cell_render, EachWallFacesItsOwnNeighbourWithItsTexture)
     }
 }
 
-TEST_F(cell_render, CellsThatDrawNoFace)
+TEST_F(cell_render, cells_that_draw_no_face)
 {
     struct row {
         const char *what;
@@ -315,7 +315,7 @@ TEST_F(cell_render, CellsThatDrawNoFace)
     }
 }
 
-TEST_F(cell_render, NeighboursOutsideTheMapAreNotRock)
+TEST_F(cell_render, neighbours_outside_the_map_are_not_rock)
 {
     struct row {
         int x, y, level;
@@ -337,7 +337,7 @@ TEST_F(cell_render, NeighboursOutsideTheMapAreNotRock)
     }
 }
 
-TEST_F(cell_render, FlagCubeTurnsWithTheFrameCountAndShowsTheFlag)
+TEST_F(cell_render, flag_cube_turns_with_the_frame_count_and_shows_the_flag)
 {
     frame_count = 90;
     cell(flag_map, 3, 4, 5) = 1;

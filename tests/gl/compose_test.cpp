@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "app/compose.h"
 #include "app/input_state.h"
 #include "app/render_window.h"
-#include "world/state.h"
-#include "app/compose.h"
 #include "frame/frame_layers.h"
 #include "frame/lines.h"
+#include "support/frame_pixels.h"
+#include "support/hud_lines.h"
 #include "text/text_draw.h"
+#include "world/state.h"
 #include "world/textures.h"
 
 namespace {
@@ -43,35 +45,7 @@ void one_colour_slot(int slot, unsigned char r, unsigned char g, unsigned char b
 // with an alpha the merge must not touch.
 unsigned char backdrop_byte(int x, int y, int c) { return c == 0 ? x % 200 : c == 1 ? y % 200 : c == 2 ? 60 : 77; }
 
-struct hud_box {
-    const char *text;
-    int x, y;  // left edge; glyph rows y - 1 down to y - 12
-};
-
-// The HUD lines and their places, in drawing order.
-std::vector<hud_box> hud_boxes()
-{
-    return {
-        {hud_address_line, 9, 30},
-        {hud_attribution_line, 9, 18},
-        {"OpenGL viewport scaning 320x240.", 9, 54},
-        {"Up,Down,Left,Right,Pgup,Pgdown,Lclick.", 9, 42},
-        {"BRONDEL415 (ESC CLOSE) (MOVE WITH M)", 6, 239},
-        {"F1 320x240", 6, 218},
-        {"F2 640x480", 6, 206},
-        {"F3 960x720", 6, 194},
-        {"F4 1280x960", 6, 182},
-        {"F5 DSC3", 6, 158},
-        {"F6 BRICKOLD2", 6, 146},
-        {"F7 BRICKOLD4", 6, 134},
-        {"F8 4", 6, 122},
-        {"F9 BRICKOLD3", 6, 110},
-    };
-}
-
-const unsigned char *frame_at(int x, int y) { return frame_layer + 4 * (w * y + x); }
-const unsigned char *readback_at(int x, int y) { return readback_layer + 3 * (w * y + x); }
-bool is_white(const unsigned char *p) { return p[0] == 255 && p[1] == 255 && p[2] == 255; }
+const unsigned char *frame_at(int x, int y) { return frame_pixel(frame_layer, x, y); }
 bool is_key(const unsigned char *p) { return p[0] == key[0] && p[1] == key[1] && p[2] == key[2]; }
 
 class compose : public ::testing::Test {
@@ -173,14 +147,14 @@ TEST_F(compose, frame_is_backdrop_then_cube_then_hud)
     ASSERT_TRUE(draw_frame());
     const std::vector<unsigned char> got(frame_layer, frame_layer + w * h * 4);
     std::memset(frame_layer, 0, w * h * 4);
-    for (const hud_box &b : hud_boxes()) {
+    for (const hud_line &b : hud_lines) {
         std::strcpy(text_line, b.text);
         draw_text_c(b.x, b.y, 255, 255, 255);
     }
     int cube_pixels = 0, backdrop_pixels = 0, ink = 0;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const unsigned char *p = &got[4 * (w * y + x)], *rb = readback_at(x, y);
+            const unsigned char *p = &got[4 * (w * y + x)], *rb = readback_pixel(x, y);
             ASSERT_EQ(is_white(p), is_white(frame_at(x, y))) << "HUD ink differs at " << x << "," << y;
             if (is_white(p)) {
                 ++ink;
@@ -220,11 +194,11 @@ TEST_F(compose, hud_lies_over_the_cube_and_the_crosshair_over_both)
     }
     ASSERT_TRUE(still) << "the pointer would not stay";
     ASSERT_TRUE(cx >= 99 && cx <= 101 && cy >= 46 && cy <= 48) << cx << "," << cy;
-    const hud_box line3 = hud_boxes()[2];
+    const hud_line line3 = hud_lines[2];
     int ink_on_cube = 0;
     for (int y = line3.y - 12; y < line3.y; ++y) {
         for (int x = 70; x < 250; ++x) {
-            ASSERT_FALSE(is_key(readback_at(x, y))) << "cube does not reach " << x << "," << y;
+            ASSERT_FALSE(is_key(readback_pixel(x, y))) << "cube does not reach " << x << "," << y;
             const unsigned char *p = frame_at(x, y);
             bool crosshair = (y == cy && std::abs(x - cx) <= 5) || (x == cx && std::abs(y - cy) <= 5);
             if (is_white(p)) {

@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "app/render_window.h"
-#include "world/state.h"
 #include "app/compose.h"
 #include "app/progress.h"
+#include "app/render_window.h"
 #include "frame/frame_layers.h"
 #include "platform/testing.h"
+#include "support/files.h"
 #include "text_capture.h"
 #include "world/map_files.h"
+#include "world/state.h"
 #include "world/textures.h"
 #include "world/voxel_map.h"
 
@@ -29,29 +30,7 @@ constexpr size_t section = cells - 1;
 
 std::string run_folder;
 
-std::vector<unsigned char> read_file(const std::string &path)
-{
-    std::vector<unsigned char> bytes;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    unsigned char chunk[65536];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    fclose(f);
-    return bytes;
-}
 
-void write_file(const std::string &path, const std::vector<unsigned char> &bytes)
-{
-    FILE *f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    if (!bytes.empty()) {
-        ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-    }
-    fclose(f);
-}
 
 bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
 
@@ -152,7 +131,7 @@ class map_files : public ::testing::Test {
     }
 };
 
-TEST_F(map_files, SaveToANewNumberWritesBothSectionsWithSeventeenScreens)
+TEST_F(map_files, save_to_a_new_number_writes_both_sections_with_seventeen_screens)
 {
     const int frames_before = frame_count;
     EXPECT_TRUE(save_map(7));
@@ -167,7 +146,7 @@ TEST_F(map_files, SaveToANewNumberWritesBothSectionsWithSeventeenScreens)
     EXPECT_EQ(frame_count, frames_before + 17) << "each screen composes a fresh frame";
 }
 
-TEST_F(map_files, SaveWritesTheRestWhenThePlatformTakesLessThanAsked)
+TEST_F(map_files, save_writes_the_rest_when_the_platform_takes_less_than_asked)
 {
     test_short_writes(333333);
     EXPECT_TRUE(save_map(8));
@@ -176,7 +155,7 @@ TEST_F(map_files, SaveWritesTheRestWhenThePlatformTakesLessThanAsked)
     EXPECT_TRUE(file == expected_file());
 }
 
-TEST_F(map_files, SaveThenLoadRestoresEveryStoredCell)
+TEST_F(map_files, save_then_load_restores_every_stored_cell)
 {
     ASSERT_TRUE(save_map(-3));
     const std::vector<unsigned char> saved = maps_now();
@@ -196,7 +175,7 @@ TEST_F(map_files, SaveThenLoadRestoresEveryStoredCell)
     expect_screens("Loading dungeon maps", "Loading flag maps", "Loading variables");
 }
 
-TEST_F(map_files, LoadOfAFileThatIsNotWholeChangesNoCell)
+TEST_F(map_files, load_of_a_file_that_is_not_whole_changes_no_cell)
 {
     struct row {
         const char *what;
@@ -220,8 +199,9 @@ TEST_F(map_files, LoadOfAFileThatIsNotWholeChangesNoCell)
     for (const row &r : rows) {
         SCOPED_TRACE(r.what);
         std::filesystem::remove("map/5.map");
-        if (r.file_bytes >= 0)
-            write_file("map/5.map", std::vector<unsigned char>(other.begin(), other.begin() + r.file_bytes));
+        if (r.file_bytes >= 0) {
+            ASSERT_TRUE(write_file("map/5.map", std::vector<unsigned char>(other.begin(), other.begin() + r.file_bytes)));
+        }
         const std::vector<unsigned char> before = maps_now();
         capture_text_c(true);
         test_clear_sleeps();
@@ -237,7 +217,7 @@ TEST_F(map_files, LoadOfAFileThatIsNotWholeChangesNoCell)
     }
 }
 
-TEST_F(map_files, FailedSaveKeepsTheOldFileByteForByte)
+TEST_F(map_files, failed_save_keeps_the_old_file_byte_for_byte)
 {
     struct row {
         const char *what;
@@ -257,7 +237,7 @@ TEST_F(map_files, FailedSaveKeepsTheOldFileByteForByte)
     std::vector<unsigned char> old_file(1234567);
     for (size_t i = 0; i < old_file.size(); ++i)
         old_file[i] = static_cast<unsigned char>(i * 13);
-    write_file("map/2.map", old_file);
+    ASSERT_TRUE(write_file("map/2.map", old_file));
     for (const row &r : rows) {
         SCOPED_TRACE(r.what);
         capture_text_c(true);

@@ -23,12 +23,13 @@
 
 #include "app/progress.h"
 #include "app/render_window.h"
-#include "world/state.h"
 #include "frame/frame_layers.h"
 #include "platform/testing.h"
+#include "support/files.h"
 #include "support/x_session.h"
 #include "text_capture.h"
 #include "world/map_files.h"
+#include "world/state.h"
 #include "world/textures.h"
 #include "world/voxel_map.h"
 
@@ -43,28 +44,7 @@ constexpr size_t whole_file = 2 * (cells - 1);
 constexpr int map_number = 4;
 const char *const child_folder_variable = "UDA_SAVE_FAULTS_CHILD";
 
-std::vector<unsigned char> read_file(const fs::path &path)
-{
-    std::vector<unsigned char> bytes;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    unsigned char chunk[65536];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    fclose(f);
-    return bytes;
-}
 
-bool write_file(const fs::path &path, const std::vector<unsigned char> &bytes)
-{
-    FILE *f = fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool written = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return fclose(f) == 0 && written;
-}
 
 // An old map of the whole length whose bytes no save of the carved maps
 // (cells 0 and 1) would write.

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
-#include "support/message_log.h"
 #include "platform/testing.h"
 #include "support/gl_window.h"
+#include "support/message_log.h"
 
 #include <X11/Xlib.h>
 

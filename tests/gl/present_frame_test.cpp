@@ -8,10 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/compose.h"
 #include "app/render_window.h"
 #include "frame/frame_layers.h"
-#include "app/compose.h"
 #include "frame/lines.h"
+#include "support/frame_pixels.h"
 #include "support/gl_window.h"
 
 namespace {
@@ -49,7 +50,7 @@ class present_frame_test : public ::testing::TestWithParam<int> {
     void TearDown() override { close_gl_window(); }
 };
 
-TEST_P(present_frame_test, ShowsTheFrameOverTheWholeWindow)
+TEST_P(present_frame_test, shows_the_frame_over_the_whole_window)
 {
     const int zoom = GetParam();
     const int width = 320 * zoom, height = 240 * zoom;
@@ -83,7 +84,7 @@ TEST_P(present_frame_test, ShowsTheFrameOverTheWholeWindow)
 
 INSTANTIATE_TEST_SUITE_P(zoom, present_frame_test, ::testing::Values(1, 3));
 
-TEST(PresentFrameState, LeavesTexturingOnAndBlendingOff)
+TEST(present_frame_state, leaves_texturing_on_and_blending_off)
 {
     ASSERT_TRUE(open_gl_window()) << gl_window_error();
     fill_test_frame();
@@ -102,16 +103,8 @@ TEST(PresentFrameState, LeavesTexturingOnAndBlendingOff)
     close_gl_window();
 }
 
-std::set<std::pair<int, int>> plotted()
-{
-    std::set<std::pair<int, int>> points;
-    for (int i = 0; i < 320 * 240; ++i)
-        if (frame_layer[4 * i + 3] == 255)
-            points.insert({i % 320, i / 320});
-    return points;
-}
 
-TEST(PointerCrosshair, FollowsThePointerOverTheWindow)
+TEST(pointer_crosshair, follows_the_pointer_over_the_window)
 {
     constexpr int unchecked = -12345;
     struct pointer_case {
@@ -155,7 +148,7 @@ TEST(PointerCrosshair, FollowsThePointerOverTheWindow)
             main_window = gl_window();
             draw_crosshair();
             main_window = nullptr;
-            pixels = plotted().size();
+            pixels = plotted_points().size();
             POINT now{};
             if (GetCursorPos(&now) && now.x == pointer.x && now.y == pointer.y)
                 break;

@@ -5,9 +5,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/input_state.h"
 #include "app/bindings.h"
 #include "app/frame_loop.h"
+#include "app/input_state.h"
 #include "platform/testing.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "frame/frame_layers.h"
+#include "support/frame_pixels.h"
 #include "world/random.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,7 @@ namespace {
 
 constexpr int frame_bytes = 320 * 240 * 4;
 
-const unsigned char *pixel(const unsigned char *layer, int x, int y)
-{
-    return layer + 4 * (320 * y + x);
-}
-
-TEST(FrameLayers, CreatedOnceAsThreeSeparateBlocks)
+TEST(frame_layers, created_once_as_three_separate_blocks)
 {
     create_frame_layers();
     unsigned char *shown = frame_layer, *readback = readback_layer, *backdrop = background_layer;
@@ -37,7 +33,7 @@ TEST(FrameLayers, CreatedOnceAsThreeSeparateBlocks)
     EXPECT_EQ(background_layer, backdrop);
 }
 
-TEST(FrameLayers, PlotPixelWritesInsideTheFrameOnly)
+TEST(frame_layers, plot_pixel_writes_inside_the_frame_only)
 {
     create_frame_layers();
     struct plot_case {
@@ -75,7 +71,7 @@ struct reference_generator {
     }
 };
 
-TEST(FrameLayers, BackdropAfterTheCarvingDraws)
+TEST(frame_layers, backdrop_after_the_carving_draws)
 {
     create_frame_layers();
     for (int i = 0; i < 600000; ++i)
@@ -93,7 +89,7 @@ TEST(FrameLayers, BackdropAfterTheCarvingDraws)
     };
     for (const backdrop_case &c : cases) {
         SCOPED_TRACE(testing::Message() << "pixel (" << c.x << ", " << c.y << ")");
-        const unsigned char *p = pixel(background_layer, c.x, c.y);
+        const unsigned char *p = frame_pixel(background_layer, c.x, c.y);
         EXPECT_EQ(p[0], c.red);
         EXPECT_EQ(p[1], c.green);
         EXPECT_EQ(p[2], c.blue);
@@ -118,7 +114,7 @@ TEST(FrameLayers, BackdropAfterTheCarvingDraws)
     EXPECT_EQ(next_random(), reference.next()) << "the backdrop took another number of draws";
 }
 
-TEST(FrameLayers, BackdropOnlyPaintsTheBackgroundLayer)
+TEST(frame_layers, backdrop_only_paints_the_background_layer)
 {
     create_frame_layers();
     std::memset(frame_layer, 1, layer_bytes);

@@ -1,5 +1,6 @@
 #include "frame/frame_layers.h"
 #include "frame/lines.h"
+#include "support/frame_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +24,7 @@ void clear_frame()
 // the frame bytes may have been touched.
 std::set<point> plotted()
 {
-    std::set<point> points;
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x)
-            if (frame_layer[4 * (320 * y + x) + 3] == 255)
-                points.insert({x, y});
+    const std::set<point> points = plotted_points();
     for (int i = 320 * 240 * 4; i < layer_bytes; ++i)
         if (frame_layer[i] != 0) {
             ADD_FAILURE() << "byte " << i << " beyond the frame was written";
@@ -36,7 +33,7 @@ std::set<point> plotted()
     return points;
 }
 
-TEST(DrawLine, PlotsTheseExactPoints)
+TEST(draw_line, plots_these_exact_points)
 {
     struct line_case {
         const char *name;
@@ -84,7 +81,7 @@ std::set<point> crosshair_points(int cx, int cy)
     return points;
 }
 
-TEST(Crosshair, IsAWhitePlusClippedByTheFrame)
+TEST(crosshair, is_a_white_plus_clipped_by_the_frame)
 {
     struct crosshair_case {
         const char *name;
@@ -127,7 +124,7 @@ RECT window_at_zoom(int z)
     return RECT{left, top, left + 320 * z, top + 240 * z};
 }
 
-TEST(CursorMapping, SinglePrecisionCases)
+TEST(cursor_mapping, single_precision_cases)
 {
     struct mapping_case {
         const char *name;
@@ -155,7 +152,7 @@ TEST(CursorMapping, SinglePrecisionCases)
     }
 }
 
-TEST(CursorMapping, NoXOffsetIsRoundedAwayAtAnyZoom)
+TEST(cursor_mapping, no_x_offset_is_rounded_away_at_any_zoom)
 {
     for (int z = 1; z <= 4; ++z) {
         const RECT w = window_at_zoom(z);
@@ -167,7 +164,7 @@ TEST(CursorMapping, NoXOffsetIsRoundedAwayAtAnyZoom)
     }
 }
 
-TEST(CursorMapping, CursorOutsideTheWindowShowsNoCrosshair)
+TEST(cursor_mapping, cursor_outside_the_window_shows_no_crosshair)
 {
     struct outside_case {
         const char *name;
@@ -197,7 +194,7 @@ TEST(CursorMapping, CursorOutsideTheWindowShowsNoCrosshair)
     }
 }
 
-TEST(CursorMapping, ProductsBeyondTheIntRange)
+TEST(cursor_mapping, products_beyond_the_int_range)
 {
     struct product_case {
         const char *name;
@@ -219,7 +216,7 @@ TEST(CursorMapping, ProductsBeyondTheIntRange)
     }
 }
 
-TEST(CursorMapping, CorrectionsMoveTheOffsetOrTheHeight)
+TEST(cursor_mapping, corrections_move_the_offset_or_the_height)
 {
     const RECT w = window_at_zoom(1);
     const POINT cursor{w.left + 100, w.bottom - 120};

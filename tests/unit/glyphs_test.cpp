@@ -86,7 +86,7 @@ const small_font small_fonts[] = {
     {"font_b", font_b, 256, font_b_has, font_b_width},
 };
 
-TEST(Glyphs, SmallFontSlotsFollowTheEightColumnFormat)
+TEST(glyphs, small_font_slots_follow_the_eight_column_format)
 {
     for (const small_font &f : small_fonts)
         for (int c = 0; c < f.slots; ++c) {
@@ -115,7 +115,7 @@ TEST(Glyphs, SmallFontSlotsFollowTheEightColumnFormat)
         }
 }
 
-TEST(Glyphs, FontCSlotsFollowTheTenColumnFormat)
+TEST(glyphs, font_c_slots_follow_the_ten_column_format)
 {
     for (int c = 0; c < 256; ++c) {
         const char *s = font_c[c];
@@ -136,7 +136,7 @@ TEST(Glyphs, FontCSlotsFollowTheTenColumnFormat)
 
 // Each text routine reads rows 1 to 9 and at most width + 1 columns of an
 // 8-column glyph; the space glyph is the shortest string.
-TEST(Glyphs, WidestReadOfEverySmallGlyphStaysInsideItsString)
+TEST(glyphs, widest_read_of_every_small_glyph_stays_inside_its_string)
 {
     for (const small_font &f : small_fonts)
         for (int c = 32; c < 128; ++c)
@@ -146,7 +146,7 @@ TEST(Glyphs, WidestReadOfEverySmallGlyphStaysInsideItsString)
             }
 }
 
-TEST(Glyphs, SmallFontsKeepTheirRowLayout)
+TEST(glyphs, small_fonts_keep_their_row_layout)
 {
     struct rule {
         const char *chars;
@@ -178,7 +178,7 @@ TEST(Glyphs, SmallFontsKeepTheirRowLayout)
 
 // The rows and columns that whole classes of font_c glyphs reach: a slip in
 // any one glyph's rows shows up here.
-TEST(Glyphs, FontCRowsAndColumnsByClass)
+TEST(glyphs, font_c_rows_and_columns_by_class)
 {
     std::string top_row, row_11_only, row_12, column_7;
     for (int c = 32; c <= 126; ++c) {
@@ -207,13 +207,13 @@ TEST(Glyphs, FontCRowsAndColumnsByClass)
     EXPECT_EQ(column_7, "*/\\_~");
 }
 
-TEST(Glyphs, FontACapitalAIsTheExampleString)
+TEST(glyphs, font_a_capital_a_is_the_example_string)
 {
     EXPECT_STREQ(font_a[int{'A'}], "3800000000000000000000000100000010100000111000001010000010100000000000000000000000000000");
 }
 
 // Reference rows 1 to 9 of some small-font glyphs, copied by hand.
-TEST(Glyphs, GivenSmallGlyphsAreExact)
+TEST(glyphs, given_small_glyphs_are_exact)
 {
     struct given {
         const char *const *font;
@@ -242,7 +242,7 @@ TEST(Glyphs, GivenSmallGlyphsAreExact)
 
 // Reference rows 1 to 12 of some font_c glyphs, copied by hand; picked for
 // their bits at both edges and in the descender rows.
-TEST(Glyphs, SomeFontCGlyphsAreExact)
+TEST(glyphs, some_font_c_glyphs_are_exact)
 {
     struct given {
         char c;

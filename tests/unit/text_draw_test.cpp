@@ -79,7 +79,7 @@ std::vector<point> ink_cells(const std::vector<int> &rows, int columns)
     return cells;
 }
 
-TEST(TextDraw, GlyphCellsLandWhereEachRoutinePutsThem)
+TEST(text_draw, glyph_cells_land_where_each_routine_puts_them)
 {
     // Glyph pictures as the font tables give them.
     const std::vector<int> c_H = {0x00, 0xCC, 0xCC, 0xCC, 0xCC, 0xFC, 0xCC, 0xCC, 0xCC, 0xCC, 0x00, 0x00};
@@ -116,7 +116,7 @@ TEST(TextDraw, GlyphCellsLandWhereEachRoutinePutsThem)
     }
 }
 
-TEST(TextDraw, ShadowIsABlackCopyOneRowHigher)
+TEST(text_draw, shadow_is_a_black_copy_one_row_higher)
 {
     // ':' has ink in rows 5 and 7 of column 0.
     clear_frame();
@@ -138,7 +138,7 @@ std::set<int> ink_columns()
     return columns;
 }
 
-TEST(TextDraw, PenStateAfterEachRoutine)
+TEST(text_draw, pen_state_after_each_routine)
 {
     struct pen_case {
         const char *routine;
@@ -177,7 +177,7 @@ TEST(TextDraw, PenStateAfterEachRoutine)
     }
 }
 
-TEST(TextDraw, HiTakesTheColumnsOfItsWidths)
+TEST(text_draw, hi_takes_the_columns_of_its_widths)
 {
     struct columns_case {
         const char *routine;
@@ -200,7 +200,7 @@ TEST(TextDraw, HiTakesTheColumnsOfItsWidths)
     }
 }
 
-TEST(TextDraw, CharactersWithoutAGlyphDrawNothingAndStepLikeTheSpace)
+TEST(text_draw, characters_without_a_glyph_draw_nothing_and_step_like_the_space)
 {
     struct missing_case {
         const char *routine;
@@ -240,7 +240,7 @@ TEST(TextDraw, CharactersWithoutAGlyphDrawNothingAndStepLikeTheSpace)
     }
 }
 
-TEST(TextDraw, ClippedAtTheFrameEdges)
+TEST(text_draw, clipped_at_the_frame_edges)
 {
     // font_c's M, rows 1 to 12.
     const std::vector<int> c_M = {0x00, 0xC6, 0xEE, 0xFE, 0xFE, 0xD6, 0xC6, 0xC6, 0xC6, 0xC6, 0x00, 0x00};
@@ -282,7 +282,7 @@ TEST(TextDraw, ClippedAtTheFrameEdges)
     EXPECT_EQ(lowest, 227);
 }
 
-TEST(TextDraw, AFullBufferWithoutNulStopsAtItsEnd)
+TEST(text_draw, a_full_buffer_without_nul_stops_at_its_end)
 {
     clear_frame();
     std::memset(text_line, 'A', sizeof text_line);

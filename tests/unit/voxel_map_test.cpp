@@ -73,12 +73,12 @@ void carve_alone(const box &b)
 
 }  // namespace
 
-TEST(VoxelMap, StrideIsSetBeforeMain)
+TEST(voxel_map, stride_is_set_before_main)
 {
     EXPECT_EQ(stride_before_main, 40000);
 }
 
-TEST(VoxelMap, StartUpCarvesTheKnownDungeon)
+TEST(voxel_map, start_up_carves_the_known_dungeon)
 {
     create_maps();
     EXPECT_EQ(open_cells(), 2210609);
@@ -107,7 +107,7 @@ TEST(VoxelMap, StartUpCarvesTheKnownDungeon)
     EXPECT_EQ(next_random(), g.next());
 }
 
-TEST(VoxelMap, BoxPastTheLastColumnIsCutWithoutWrapping)
+TEST(voxel_map, box_past_the_last_column_is_cut_without_wrapping)
 {
     const box b = find_box([](const box &b) {
         return b.x0 == 198 && b.ex == 5 && b.y0 > 0 && b.y0 + b.ey < 199 && b.z0 > 0 && b.z0 + b.ez < 199;
@@ -125,7 +125,7 @@ TEST(VoxelMap, BoxPastTheLastColumnIsCutWithoutWrapping)
     EXPECT_EQ(open_cells(), b.ey * b.ez);
 }
 
-TEST(VoxelMap, BoxAtColumnZeroOpensFromColumnOne)
+TEST(voxel_map, box_at_column_zero_opens_from_column_one)
 {
     const box b = find_box([](const box &b) {
         return b.x0 == 0 && b.ex >= 3 && b.y0 > 0 && b.y0 + b.ey < 199 && b.z0 > 0 && b.z0 + b.ez < 199;
@@ -141,7 +141,7 @@ TEST(VoxelMap, BoxAtColumnZeroOpensFromColumnOne)
     EXPECT_EQ(open_cells(), (b.ex - 1) * b.ey * b.ez);
 }
 
-TEST(VoxelMap, CarvingNoBoxesDrawsAndChangesNothing)
+TEST(voxel_map, carving_no_boxes_draws_and_changes_nothing)
 {
     dungeon_map = new unsigned char[cells];
     memset(dungeon_map, 1, cells);
