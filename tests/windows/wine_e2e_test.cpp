@@ -1,6 +1,7 @@
 // The Windows build, uda.exe, under Wine on the X display, driven by real
-// input as the Linux build is: its window, its picture against the Linux
-// build's, the texture keys, Escape, and a run folder missing its data.
+// input as the Linux build is: its window, the ways it ends, the zoom keys
+// and M, its picture against the Linux build's, the texture keys, the mouse,
+// a run folder missing its data, and the debugger output.
 // UDA_WINDOWS_RUN_DIR names a folder with uda.exe, bmp_cube/ and map/.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ class wine : public ::testing::Test {
     }
 };
 
-TEST_F(wine, the_window_is_960_by_720_and_centred_and_escape_ends_with_0)
+TEST_F(wine, the_window_is_960_by_720_and_centred)
 {
     x_session s = windows_session(uda_exe);
     start_windows(s);
@@ -95,14 +96,90 @@ TEST_F(wine, the_window_is_960_by_720_and_centred_and_escape_ends_with_0)
     EXPECT_EQ(h, 720);
     EXPECT_EQ(x, screen_width / 2 - 480);
     EXPECT_EQ(y, screen_height / 2 - 360);
+    x_end(s);
+}
 
-    x_move_pointer(s, screen_width / 2, screen_height / 2);
-    x_key(s, XK_Escape, true);
-    const bool ended = x_wait_exit(s, 5000);
-    x_key(s, XK_Escape, false);
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(s.exit_status, 0);
-    EXPECT_EQ(x_program_stderr(s), "");
+// The ways the program ends, each with status 0 and nothing said.
+TEST_F(wine, escape_and_a_close_request_end_with_0)
+{
+    for (bool close_request : {false, true}) {
+        const char *what = close_request ? "close request" : "Escape";
+        x_session s = windows_session(uda_exe);
+        start_windows(s);
+        x_move_pointer(s, screen_width / 2, screen_height / 2);
+        if (close_request)
+            x_request_close(s);
+        else
+            x_key(s, XK_Escape, true);
+        const bool ended = x_wait_exit(s, 5000);
+        x_key(s, XK_Escape, false);
+        EXPECT_TRUE(ended) << what;
+        EXPECT_EQ(s.exit_status, 0) << what;
+        EXPECT_EQ(x_program_stderr(s), "") << what;
+        x_end(s);
+    }
+}
+
+TEST_F(wine, f1_to_f4_reopen_the_window_centred_and_m_moves_it_to_the_pointer)
+{
+    x_session s = windows_session(uda_exe);
+    start_windows(s);
+    const struct {
+        unsigned long key;
+        int width, height;
+    } zooms[] = {{XK_F1, 320, 240}, {XK_F2, 640, 480}, {XK_F4, 1280, 960}, {XK_F3, 960, 720}};
+    for (const auto &z : zooms) {
+        tap_over_window(s, z.key);
+        ASSERT_TRUE(x_wait_for_window(s, 10000, z.width, z.height)) << z.width << "x" << z.height;
+        int x, y, w, h;
+        ASSERT_TRUE(x_window_geometry(s, &x, &y, &w, &h));
+        EXPECT_EQ(x, screen_width / 2 - z.width / 2) << z.width << "x" << z.height;
+        EXPECT_EQ(y, screen_height / 2 - z.height / 2) << z.width << "x" << z.height;
+    }
+    x_move_pointer(s, 200, 150);
+    x_pause(s, 50);
+    x_tap_key(s, XK_m);
+    bool moved = false;
+    for (int waited = 0; waited < 3000 && !moved; waited += 20) {
+        int x, y, w, h;
+        moved = x_window_geometry(s, &x, &y, &w, &h) && x == 200 && y == 150 && w == 960 && h == 720;
+        x_pause(s, 20);
+    }
+    EXPECT_TRUE(moved) << "the window's top-left corner did not come to the pointer";
+    x_end(s);
+}
+
+// While the left button is held the cube turns after the pointer.
+TEST_F(wine, a_held_button_turns_the_cube)
+{
+    x_session s = windows_session(uda_exe);
+    start_windows(s);
+    auto cube = [&](x_picture *picture) {
+        int x, y, w, h;
+        ASSERT_TRUE(x_window_geometry(s, &x, &y, &w, &h));
+        x_move_pointer(s, x + 5, y + 180);
+        x_pause(s, 400);
+        ASSERT_TRUE(x_grab_window(s, picture));
+    };
+    x_picture at_rest, turned;
+    cube(&at_rest);
+    int x, y, w, h;
+    ASSERT_TRUE(x_window_geometry(s, &x, &y, &w, &h));
+    x_move_pointer(s, x + 7, y + 180);
+    x_button(s, 1, true);
+    x_pause(s, 300);
+    x_button(s, 1, false);
+    cube(&turned);
+    size_t same = 0, total = 0;
+    for (int fy = 60; fy <= 180; ++fy)
+        for (int fx = 100; fx <= 220; ++fx) {
+            unsigned char a[3], b[3];
+            x_pixel(at_rest, fx * 3 + 1, (239 - fy) * 3 + 1, a);
+            x_pixel(turned, fx * 3 + 1, (239 - fy) * 3 + 1, b);
+            same += a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+            ++total;
+        }
+    EXPECT_LT(double(same) / total, 0.9) << "the cube did not turn";
     x_end(s);
 }
 
