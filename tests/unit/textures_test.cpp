@@ -215,6 +215,8 @@ TEST_F(load_bitmap_test, refusals_and_what_the_slot_keeps)
         {"missing file", {}, true, nullptr, unchanged, 0, 0, "no such file"},
         {"empty file", {}, false, nullptr, unchanged, 0, 0, "too short for a BMP header"},
         {"53 header bytes", truncated_header, false, nullptr, unchanged, 0, 0, "too short for a BMP header"},
+        {"a short text file", {'n', 'o', 't', ' ', 'a', ' ', 'B', 'M', 'P'}, false, nullptr, unchanged, 0, 0,
+         "not a BMP file"},
         {"signature XM", bmp([](bmp_file &f) { f.sig0 = 'X'; }), false, nullptr, unchanged, 0, 0, "not a BMP file"},
         {"signature BN", bmp([](bmp_file &f) { f.sig1 = 'N'; }), false, nullptr, unchanged, 0, 0, "not a BMP file"},
         {"32 bits a pixel", bmp([](bmp_file &f) { f.bits = 32; }), false, nullptr, unchanged, 0, 0,
