@@ -83,10 +83,13 @@ missing_data_outcome x_run_with_missing_data(const x_session &program, const cha
         if (o.window && x_window_geometry(s, &x, &y, &w, &h)) {
             // The crosshair away from the cube.
             x_move_pointer(s, x + 280 * 3, y + (239 - 200) * 3);
-            x_pause(s, 400);
-            x_picture picture;
-            if (x_grab_window(s, &picture))
-                o.cube = look_at_cube(picture);
+            // Until the first frames are there, on a busy machine.
+            for (int attempt = 0; attempt < 10 && o.cube == cube_other; ++attempt) {
+                x_pause(s, 300);
+                x_picture picture;
+                if (x_grab_window(s, &picture))
+                    o.cube = look_at_cube(picture);
+            }
             x_move_pointer(s, x + w / 2, y + h / 2);
         }
         x_key(s, XK_Escape, true);
