@@ -8,8 +8,7 @@
 #include "app/input_state.h"
 #include "app/render_window.h"
 #include "frame/frame_layers.h"
-
-const char *program_name = "uda";
+#include "world/state.h"
 
 static const frame_loop_steps uda_steps = {draw_frame, apply_key_bindings};
 

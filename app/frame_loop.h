@@ -35,6 +35,3 @@ constexpr int exit_window_lost = 1;
 
 // "<program>: cannot open the window: <render_window_error>" on standard error.
 void report_window_failure();
-
-// The name that begins the program's lines on standard error.
-extern const char *program_name;

@@ -1,4 +1,4 @@
-// File handles, pauses, the module handle and error codes over POSIX.
+// File handles, pauses, the module handle, error codes and debugger output over POSIX.
 #include "platform/layer_internal.h"
 
 #include <cerrno>
@@ -468,3 +468,7 @@ HMODULE GetModuleHandleA(LPCSTR module_name)
     }
     return reinterpret_cast<HMODULE>(&module_token);
 }
+
+// Windows hands the text to a debugger when one is attached and drops it
+// otherwise; no debugger listens here.
+void OutputDebugStringA(LPCSTR) {}

@@ -351,6 +351,7 @@ BOOL CloseHandle(HANDLE object);
 BOOL DeleteFileA(LPCSTR path);
 BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags);
 void Sleep(DWORD milliseconds);
+void OutputDebugStringA(LPCSTR text);
 DWORD GetLastError(void);
 void SetLastError(DWORD error);
 DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD message_id, DWORD language_id, LPSTR buffer, DWORD size,

@@ -20,5 +20,9 @@ extern int texture_choice;     // 0..4
 // cube turns one degree a frame.
 extern int frame_count;
 
+// The program's name, "uda" or "uda_walk", that begins its lines on
+// standard error (world/textures.cpp, which writes the first of them).
+extern const char *program_name;
+
 // Window procedure (app/input_state.cpp).
 extern unsigned char window_active;  // 1 while the window is not minimised

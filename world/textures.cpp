@@ -11,9 +11,14 @@
 image_record *image_table;
 unsigned int texture_name[texture_count];
 int texture_choice = 1;
+const char *load_bitmap_reason = "";
+const char *program_name = "uda";
 
 static constexpr int image_slots = 100;
 static constexpr int header_bytes = 54;
+
+// Set by a failed read, so that the reason can tell it from a short file.
+static bool read_error;
 
 // Reads until `size` bytes have arrived or the file gives no more; a read
 // error counts as the end of the file.
@@ -22,7 +27,11 @@ static DWORD read_fully(HANDLE file, unsigned char *buffer, DWORD size)
     DWORD total = 0;
     while (total < size) {
         DWORD readlength = 0;
-        if (!ReadFile(file, buffer + total, size - total, &readlength, nullptr) || readlength == 0) break;
+        if (!ReadFile(file, buffer + total, size - total, &readlength, nullptr)) {
+            read_error = true;
+            break;
+        }
+        if (readlength == 0) break;
         total += readlength;
     }
     return total;
@@ -68,19 +77,36 @@ struct bmp_layout {
     uint32_t pixel_size;   // width * rows * 3
 };
 
+static bool refuse(const char *reason)
+{
+    load_bitmap_reason = reason;
+    return false;
+}
+
+static bool refuse_short(const char *reason) { return refuse(read_error ? "read error" : reason); }
+
+static bool refuse_open()
+{
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return refuse("no such file");
+    if (error == ERROR_PATH_NOT_FOUND) return refuse("no such folder");
+    if (error == ERROR_ACCESS_DENIED) return refuse("access denied");
+    return refuse("cannot be opened");
+}
+
 static bool accept_header(const unsigned char *file_head, bmp_layout &layout)
 {
-    if (file_head[0] != 0x42 || file_head[1] != 0x4D) return false;
+    if (file_head[0] != 0x42 || file_head[1] != 0x4D) return refuse("not a BMP file");
     // Only the low byte of the bit count is compared.
-    if (file_head[28] != 24) return false;
+    if (file_head[28] != 24) return refuse("not 24 bits a pixel");
     int32_t width = (int32_t)little_endian_32(file_head + 18);
     int32_t height = (int32_t)little_endian_32(file_head + 22);
-    if (width < 0) return false;
+    if (width < 0) return refuse("picture size not supported");
     // A negative height marks rows stored top row first.
     // Both factors are below 2^31, so the product stays below 3 * 2^62.
     uint64_t rows = height < 0 ? (uint64_t)(-(int64_t)height) : (uint64_t)height;
     uint64_t pixel_size = (uint64_t)width * rows * 3;
-    if (pixel_size > INT32_MAX) return false;
+    if (pixel_size > INT32_MAX) return refuse("picture size not supported");
     layout.width = width;
     layout.rows = (int)rows;
     layout.top_down = height < 0;
@@ -130,16 +156,24 @@ static bool read_rows(HANDLE file, const bmp_layout &layout, unsigned char *pixe
 
 bool load_bitmap(const char *path, int slot)
 {
-    if (!image_table || slot < 0 || slot >= image_slots) return false;
+    if (!image_table || slot < 0 || slot >= image_slots) return refuse("no such image slot");
     image_record &record = image_table[slot];
+    read_error = false;
 
     // First pass: check the header and that the file really holds the pixels
     // it promises, before anything is allocated for them.
     HANDLE file = open_for_reading(path);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE) return refuse_open();
     unsigned char file_head[header_bytes];
     bmp_layout layout{};
-    if (read_fully(file, file_head, header_bytes) != header_bytes || !accept_header(file_head, layout)) {
+    const DWORD head_length = read_fully(file, file_head, header_bytes);
+    if (head_length != header_bytes) {
+        CloseHandle(file);
+        // A short file of some other kind is named for what it is.
+        if (head_length >= 2 && (file_head[0] != 0x42 || file_head[1] != 0x4D)) return refuse("not a BMP file");
+        return refuse_short("too short for a BMP header");
+    }
+    if (!accept_header(file_head, layout)) {
         CloseHandle(file);
         return false;
     }
@@ -148,25 +182,25 @@ bool load_bitmap(const char *path, int slot)
     CloseHandle(file);
     if (!complete) {
         keep_sizes_only(record, layout);
-        return false;
+        return refuse_short("pixel data cut short");
     }
 
     // Second pass: the same file again, now into a buffer of the right size.
     // If it changed in between, its header no longer matches and nothing has
     // been touched yet.
     file = open_for_reading(path);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE) return refuse_open();
     unsigned char again[header_bytes];
     if (read_fully(file, again, header_bytes) != header_bytes || std::memcmp(again, file_head, header_bytes) != 0) {
         CloseHandle(file);
-        return false;
+        return refuse_short("changed while being read");
     }
     keep_sizes_only(record, layout);
     unsigned char *pixels = new unsigned char[layout.pixel_size];
     if (!read_rows(file, layout, pixels)) {
         delete[] pixels;
         CloseHandle(file);
-        return false;
+        return refuse_short("pixel data cut short");
     }
     CloseHandle(file);
 
@@ -177,6 +211,7 @@ bool load_bitmap(const char *path, int slot)
         pixels[i + 2] = blue;
     }
     record.pixels = pixels;
+    load_bitmap_reason = "";
     return true;
 }
 
@@ -184,11 +219,19 @@ void load_start_textures()
 {
     image_table = new image_record[image_slots];
     for (int i = 0; i < image_slots; ++i) image_table[i] = image_record{nullptr, 0, 0, 0};
-    // A texture that cannot be loaded does not stop the program.
+    // A texture that cannot be loaded does not stop the program: the cube
+    // shows untextured, and the user learns which file to put back.
     for (int slot = 0; slot < texture_count; ++slot) {
         char path[64];
         snprintf(path, sizeof path, "%s%s", texture_folder, texture_files[slot]);
-        load_bitmap(path, slot);
+        if (load_bitmap(path, slot)) continue;
+        char line[320];
+        snprintf(line, sizeof line, "%s: cannot load texture %s: %s\n", program_name, path, load_bitmap_reason);
+        // Windows buffers a redirected stderr: the line must not wait for
+        // the exit, nor be lost with a killed process.
+        fputs(line, stderr);
+        fflush(stderr);
+        OutputDebugStringA(line);
     }
 }
 

@@ -18,6 +18,10 @@ constexpr const char *texture_files[texture_count] = {
 extern image_record *image_table;  // 100 records
 extern unsigned int texture_name[texture_count];
 
-void load_start_textures();  // allocate and clear the table, load slots 0-4
+// Allocates and clears the table, loads slots 0-4; each file that does not
+// load is named, with the reason, on standard error and the debugger output.
+void load_start_textures();
 bool load_bitmap(const char *path, int slot);
+// Why the last load_bitmap returned false ("" after a success).
+extern const char *load_bitmap_reason;
 int upload_textures();

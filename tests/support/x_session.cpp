@@ -36,13 +36,13 @@ std::string x_default_display()
     return d ? d : "";
 }
 
-std::string x_copy_run_folder()
+std::string x_copy_run_folder(const char *from_dir)
 {
     char pattern[] = "/tmp/uda_run_XXXXXX";
     if (!mkdtemp(pattern))
         return "";
     std::error_code error;
-    fs::path from = UDA_RUN_DIR;
+    fs::path from = from_dir ? from_dir : UDA_RUN_DIR;
     fs::copy(from / "bmp_cube", fs::path(pattern) / "bmp_cube", fs::copy_options::recursive, error);
     if (error)
         return "";
@@ -87,6 +87,11 @@ bool x_start_program(x_session &s, const char *display_name, const char *run_dir
 {
     std::string display = display_name ? display_name : s.display_name;
     s.run_dir = run_dir ? run_dir : UDA_RUN_DIR;
+    std::vector<std::string> command = s.command.empty() ? std::vector<std::string>{UDA_EXE} : s.command;
+    std::vector<char *> argv;
+    for (std::string &word : command)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
     char out_pattern[] = "/tmp/uda_out_XXXXXX";
     char err_pattern[] = "/tmp/uda_err_XXXXXX";
     int out_fd = mkstemp(out_pattern);
@@ -111,7 +116,7 @@ bool x_start_program(x_session &s, const char *display_name, const char *run_dir
             unsetenv("DISPLAY");
         else
             setenv("DISPLAY", display.c_str(), 1);
-        execl(UDA_EXE, UDA_EXE, (char *)nullptr);
+        execv(argv[0], argv.data());
         _exit(127);
     }
     close(out_fd);
@@ -190,7 +195,7 @@ bool x_wait_for_window(x_session &s, int timeout_ms, int width, int height)
     long end = now_ms() + timeout_ms;
     do {
         XSync(s.display, False);
-        Window w = find_named(s.display, DefaultRootWindow(s.display), "UDA", s.pid, 0);
+        Window w = find_named(s.display, DefaultRootWindow(s.display), s.title.c_str(), s.pid, 0);
         if (w) {
             s.window = w;
             int x, y, ww, wh;

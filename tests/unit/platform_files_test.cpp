@@ -1,4 +1,7 @@
-// The platform layer's files, pauses and error texts over POSIX.
+// The platform layer's own side of files and pauses over POSIX: the descriptors
+// underneath, failures, dead handles, short writes, calls made to fail,
+// recorded pauses. What Windows itself answers alike is in
+// win32_files_test.cpp, which runs under Wine as well.
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
@@ -71,45 +74,6 @@ protected:
 
 const DWORD read_write = GENERIC_READ | GENERIC_WRITE;
 
-TEST_F(PlatformFiles, dispositions_create_keep_and_truncate_as_on_windows)
-{
-    const struct {
-        const char *name;
-        DWORD disposition;
-        bool exists_before;
-        bool opens;
-        DWORD error;           // GetLastError after the call
-        const char *content;   // afterwards, or nullptr: no file
-    } cases[] = {
-        {"CREATE_NEW, missing", CREATE_NEW, false, true, ERROR_SUCCESS, ""},
-        {"CREATE_NEW, present", CREATE_NEW, true, false, ERROR_FILE_EXISTS, "old"},
-        {"CREATE_ALWAYS, missing", CREATE_ALWAYS, false, true, ERROR_SUCCESS, ""},
-        {"CREATE_ALWAYS, present", CREATE_ALWAYS, true, true, ERROR_ALREADY_EXISTS, ""},
-        {"OPEN_EXISTING, missing", OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND, nullptr},
-        {"OPEN_EXISTING, present", OPEN_EXISTING, true, true, ERROR_SUCCESS, "old"},
-        {"OPEN_ALWAYS, missing", OPEN_ALWAYS, false, true, ERROR_SUCCESS, ""},
-        {"OPEN_ALWAYS, present", OPEN_ALWAYS, true, true, ERROR_ALREADY_EXISTS, "old"},
-        {"TRUNCATE_EXISTING, missing", TRUNCATE_EXISTING, false, false, ERROR_FILE_NOT_FOUND, nullptr},
-        {"TRUNCATE_EXISTING, present", TRUNCATE_EXISTING, true, true, ERROR_SUCCESS, ""},
-    };
-    for (const auto &c : cases) {
-        fs::remove("f.bin");
-        if (c.exists_before)
-            put("f.bin", "old");
-        SetLastError(12345);
-        HANDLE file = open("f.bin", read_write, c.disposition);
-        EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opens) << c.name;
-        EXPECT_EQ(GetLastError(), c.error) << c.name;
-        if (file != INVALID_HANDLE_VALUE) {
-            EXPECT_TRUE(CloseHandle(file)) << c.name;
-        }
-        EXPECT_EQ(fs::exists("f.bin"), c.content != nullptr) << c.name;
-        if (c.content) {
-            EXPECT_EQ(get("f.bin"), c.content) << c.name;
-        }
-    }
-}
-
 TEST_F(PlatformFiles, the_access_asked_for_is_the_access_given)
 {
     // A read-only open of a missing file fails and makes nothing.
@@ -154,22 +118,6 @@ TEST_F(PlatformFiles, the_access_asked_for_is_the_access_given)
     }
 }
 
-TEST_F(PlatformFiles, backslashes_separate_folders)
-{
-    fs::create_directories("maps/old");
-    HANDLE file = open(".\\maps\\old\\1.map", read_write, OPEN_ALWAYS);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD count = 0;
-    EXPECT_TRUE(WriteFile(file, "map", 3, &count, nullptr));
-    CloseHandle(file);
-    EXPECT_EQ(get("maps/old/1.map"), "map");
-
-    EXPECT_TRUE(MoveFileExA(".\\maps\\old\\1.map", "maps\\2.map", MOVEFILE_REPLACE_EXISTING));
-    EXPECT_EQ(get("maps/2.map"), "map");
-    EXPECT_TRUE(DeleteFileA(".\\maps\\2.map"));
-    EXPECT_FALSE(fs::exists("maps/2.map"));
-}
-
 TEST_F(PlatformFiles, failures_name_what_is_missing)
 {
     fs::create_directory("folder");
@@ -192,29 +140,13 @@ TEST_F(PlatformFiles, failures_name_what_is_missing)
     }
     EXPECT_FALSE(fs::exists("f.bin"));
     // TRUNCATE_EXISTING needs write access, and so leaves the file alone.
+    // (Wine truncates all the same; the program never asks for it.)
     put("f.bin", "keep");
     EXPECT_EQ(open("f.bin", GENERIC_READ, TRUNCATE_EXISTING), INVALID_HANDLE_VALUE);
     EXPECT_EQ(get("f.bin"), "keep");
 
     EXPECT_FALSE(DeleteFileA("folder\\missing.bin"));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-}
-
-TEST_F(PlatformFiles, reads_stop_at_the_end_of_the_file)
-{
-    put("f.bin", "0123456789");
-    HANDLE file = open("f.bin", GENERIC_READ, OPEN_EXISTING);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    char buffer[16];
-    DWORD count = 0;
-    EXPECT_TRUE(ReadFile(file, buffer, 4, &count, nullptr));
-    EXPECT_EQ(count, 4u);
-    EXPECT_TRUE(ReadFile(file, buffer, sizeof buffer, &count, nullptr));
-    EXPECT_EQ(count, 6u) << "the rest, short of what was asked";
-    EXPECT_EQ(std::string(buffer, 6), "456789");
-    EXPECT_TRUE(ReadFile(file, buffer, sizeof buffer, &count, nullptr));
-    EXPECT_EQ(count, 0u) << "at the end: success with nothing read";
-    EXPECT_TRUE(CloseHandle(file));
 }
 
 TEST_F(PlatformFiles, dead_handles_are_refused)
@@ -224,6 +156,8 @@ TEST_F(PlatformFiles, dead_handles_are_refused)
     EXPECT_TRUE(CloseHandle(file));
     char buffer[4];
     DWORD count = 0;
+    // Windows reads INVALID_HANDLE_VALUE as the process itself, which
+    // CloseHandle accepts; the program never closes it.
     const HANDLE dead[] = {file, INVALID_HANDLE_VALUE, nullptr};
     for (HANDLE h : dead) {
         EXPECT_FALSE(ReadFile(h, buffer, sizeof buffer, &count, nullptr));
@@ -300,24 +234,6 @@ TEST(PlatformFailures, a_misspelt_function_name_stops_the_test)
     EXPECT_DEATH(test_fail_call("WriteFiles", 1), "no such platform function");
 }
 
-TEST_F(PlatformFiles, moves_replace_only_when_asked)
-{
-    put("new.bin", "new");
-    put("old.bin", "old");
-    EXPECT_FALSE(MoveFileExA("new.bin", "old.bin", 0));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-    EXPECT_EQ(get("new.bin"), "new");
-    EXPECT_EQ(get("old.bin"), "old");
-
-    EXPECT_TRUE(MoveFileExA("new.bin", "old.bin", MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
-    EXPECT_FALSE(fs::exists("new.bin"));
-    EXPECT_EQ(get("old.bin"), "new");
-
-    EXPECT_FALSE(MoveFileExA("gone.bin", "old.bin", MOVEFILE_REPLACE_EXISTING));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-    EXPECT_EQ(get("old.bin"), "new");
-}
-
 TEST(PlatformTime, recorded_pauses_add_up_without_sleeping)
 {
     test_record_sleeps(true);
@@ -332,19 +248,6 @@ TEST(PlatformTime, recorded_pauses_add_up_without_sleeping)
     test_reset_platform();
     Sleep(1);
     EXPECT_EQ(test_sleep_count(), 0) << "not recording any more";
-}
-
-TEST(PlatformErrors, error_codes_have_texts_that_fit_or_fail)
-{
-    char text[128];
-    DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-    DWORD length = FormatMessageA(flags, nullptr, ERROR_FILE_NOT_FOUND, 0, text, sizeof text, nullptr);
-    EXPECT_GT(length, 0u);
-    EXPECT_EQ(strlen(text), length);
-    EXPECT_EQ(FormatMessageA(flags, nullptr, ERROR_FILE_NOT_FOUND, 0, text, 4, nullptr), 0u);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
-    EXPECT_EQ(FormatMessageA(flags, nullptr, 0x2fffffff, 0, text, sizeof text, nullptr), 0u);
-    EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
 }
 
 }  // namespace

@@ -192,6 +192,7 @@ TEST_F(load_bitmap_test, refusals_and_what_the_slot_keeps)
         const char *fail_call;  // a platform call made to fail, or null
         outcome slot;
         int width, height;      // for sizes_only
+        const char *reason;     // load_bitmap_reason afterwards
     };
     auto bmp = [](auto change) {
         bmp_file f;
@@ -211,29 +212,37 @@ TEST_F(load_bitmap_test, refusals_and_what_the_slot_keeps)
     std::vector<unsigned char> negative_width = make_bmp(bmp_file{4, 4});
     for (int i = 0; i < 4; ++i) negative_width[18 + i] = (unsigned char)((uint32_t)-4 >> (8 * i));
     const bad_case cases[] = {
-        {"missing file", {}, true, nullptr, unchanged, 0, 0},
-        {"empty file", {}, false, nullptr, unchanged, 0, 0},
-        {"53 header bytes", truncated_header, false, nullptr, unchanged, 0, 0},
-        {"signature XM", bmp([](bmp_file &f) { f.sig0 = 'X'; }), false, nullptr, unchanged, 0, 0},
-        {"signature BN", bmp([](bmp_file &f) { f.sig1 = 'N'; }), false, nullptr, unchanged, 0, 0},
-        {"32 bits a pixel", bmp([](bmp_file &f) { f.bits = 32; }), false, nullptr, unchanged, 0, 0},
-        {"8 bits a pixel", bmp([](bmp_file &f) { f.bits = 8; }), false, nullptr, unchanged, 0, 0},
-        {"negative width", negative_width, false, nullptr, unchanged, 0, 0},
-        {"65536 x 65536: size beyond 32 bits", header_only(65536, 65536), false, nullptr, unchanged, 0, 0},
-        {"most negative height", header_only(1, INT32_MIN), false, nullptr, unchanged, 0, 0},
+        {"missing file", {}, true, nullptr, unchanged, 0, 0, "no such file"},
+        {"empty file", {}, false, nullptr, unchanged, 0, 0, "too short for a BMP header"},
+        {"53 header bytes", truncated_header, false, nullptr, unchanged, 0, 0, "too short for a BMP header"},
+        {"a short text file", {'n', 'o', 't', ' ', 'a', ' ', 'B', 'M', 'P'}, false, nullptr, unchanged, 0, 0,
+         "not a BMP file"},
+        {"signature XM", bmp([](bmp_file &f) { f.sig0 = 'X'; }), false, nullptr, unchanged, 0, 0, "not a BMP file"},
+        {"signature BN", bmp([](bmp_file &f) { f.sig1 = 'N'; }), false, nullptr, unchanged, 0, 0, "not a BMP file"},
+        {"32 bits a pixel", bmp([](bmp_file &f) { f.bits = 32; }), false, nullptr, unchanged, 0, 0,
+         "not 24 bits a pixel"},
+        {"8 bits a pixel", bmp([](bmp_file &f) { f.bits = 8; }), false, nullptr, unchanged, 0, 0,
+         "not 24 bits a pixel"},
+        {"negative width", negative_width, false, nullptr, unchanged, 0, 0, "picture size not supported"},
+        {"65536 x 65536: size beyond 32 bits", header_only(65536, 65536), false, nullptr, unchanged, 0, 0,
+         "picture size not supported"},
+        {"most negative height", header_only(1, INT32_MIN), false, nullptr, unchanged, 0, 0,
+         "picture size not supported"},
         {"largest sizes: width x height x 3 past 63 bits", header_only(INT32_MAX, INT32_MIN), false, nullptr, unchanged,
-         0, 0},
-        {"cannot be opened", good, false, "CreateFileA", unchanged, 0, 0},
-        {"read error", good, false, "ReadFile", unchanged, 0, 0},
+         0, 0, "picture size not supported"},
+        {"cannot be opened", good, false, "CreateFileA", unchanged, 0, 0, "access denied"},
+        {"read error", good, false, "ReadFile", unchanged, 0, 0, "read error"},
         {"one pixel byte short", bmp([](bmp_file &f) { f.width = 4; f.height = 2; f.cut = 1; }), false, nullptr,
-         sizes_only, 4, 2},
+         sizes_only, 4, 2, "pixel data cut short"},
         {"odd width, last row short", bmp([](bmp_file &f) { f.width = 5; f.height = 3; f.cut = 2; }), false, nullptr,
-         sizes_only, 5, 3},
+         sizes_only, 5, 3, "pixel data cut short"},
         {"top-down, short", bmp([](bmp_file &f) { f.width = 4; f.height = -3; f.cut = 5; }), false, nullptr,
-         sizes_only, 4, 3},
-        {"pixel offset past the end", bmp([](bmp_file &f) { f.offset = 1000; }), false, nullptr, sizes_only, 4, 2},
+         sizes_only, 4, 3, "pixel data cut short"},
+        {"pixel offset past the end", bmp([](bmp_file &f) { f.offset = 1000; }), false, nullptr, sizes_only, 4, 2,
+         "pixel data cut short"},
         // Found short before any buffer is made: no 1.8 GB allocation.
-        {"header promising 1.8 GB", header_only(30000, 20000), false, nullptr, sizes_only, 30000, 20000},
+        {"header promising 1.8 GB", header_only(30000, 20000), false, nullptr, sizes_only, 30000, 20000,
+         "pixel data cut short"},
     };
     bmp_file earlier;
     earlier.width = 8;
@@ -248,6 +257,7 @@ TEST_F(load_bitmap_test, refusals_and_what_the_slot_keeps)
         test_reset_platform();
         if (c.fail_call) test_fail_next(c.fail_call);
         EXPECT_FALSE(load_bitmap(path.c_str(), 3)) << c.name;
+        EXPECT_STREQ(load_bitmap_reason, c.reason) << c.name;
         test_reset_platform();
         const image_record &after = image_table[3];
         if (c.slot == unchanged) {

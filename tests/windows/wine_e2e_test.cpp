@@ -1,0 +1,312 @@
+// The Windows build, uda.exe, under Wine on the X display, driven by real
+// input as the Linux build is: its window, the ways it ends, the zoom keys
+// and M, its picture against the Linux build's, the texture keys, the mouse,
+// a run folder missing its data, and the debugger output.
+// UDA_WINDOWS_RUN_DIR names a folder with uda.exe, bmp_cube/ and map/.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/missing_data.h"
+#include "support/x_session.h"
+#include "world/textures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Wine's own start-up comes before the program's.
+const int start_timeout_ms = 60000;
+
+// A Windows program and its window; uda_walk.exe runs the same way.
+struct windows_program {
+    const char *exe;
+    const char *title;
+};
+const windows_program uda_exe = {"uda.exe", "UDA"};
+
+std::string windows_run_dir()
+{
+    const char *dir = getenv("UDA_WINDOWS_RUN_DIR");
+    return dir ? dir : "";
+}
+
+x_session windows_session(const windows_program &program)
+{
+    x_session s;
+    s.command = {UDA_WINE_RUN, (fs::path(windows_run_dir()) / program.exe).string()};
+    s.title = program.title;
+    return s;
+}
+
+class wine : public ::testing::Test {
+  protected:
+    std::string run_dir;
+    int screen_width = 0, screen_height = 0;
+
+    void SetUp() override
+    {
+        run_dir = windows_run_dir();
+        if (run_dir.empty())
+            GTEST_SKIP() << "UDA_WINDOWS_RUN_DIR is not set (scripts/test sets it to the unpacked Windows package)";
+        ASSERT_TRUE(fs::exists(fs::path(run_dir) / uda_exe.exe)) << run_dir;
+        setenv("WINEDEBUG", "-all", 1);
+    }
+
+    // Starts the session's program in the run folder (the Windows one unless
+    // it is the Linux build) and waits for its 960 x 720 window.
+    void start(x_session &s, const char *dir)
+    {
+        ASSERT_TRUE(x_connect(s)) << "needs an X display with XTest (DISPLAY=" << x_default_display() << ")";
+        screen_width = DisplayWidth(s.display, DefaultScreen(s.display));
+        screen_height = DisplayHeight(s.display, DefaultScreen(s.display));
+        ASSERT_TRUE(x_start_program(s, nullptr, dir));
+        ASSERT_TRUE(x_wait_for_window(s, start_timeout_ms, 960, 720)) << x_program_stderr(s);
+    }
+    void start_windows(x_session &s) { start(s, run_dir.c_str()); }
+
+    // The pointer at window pixel (wx, wy), then the window's picture.
+    void grab_at(x_session &s, int wx, int wy, x_picture *picture)
+    {
+        int x, y, w, h;
+        ASSERT_TRUE(x_window_geometry(s, &x, &y, &w, &h));
+        x_move_pointer(s, x + wx, y + wy);
+        x_pause(s, 400);
+        ASSERT_TRUE(x_grab_window(s, picture));
+    }
+    void tap_over_window(x_session &s, unsigned long key)
+    {
+        x_move_pointer(s, screen_width / 2, screen_height / 2);
+        x_tap_key(s, key);
+    }
+};
+
+TEST_F(wine, the_window_is_960_by_720_and_centred)
+{
+    x_session s = windows_session(uda_exe);
+    start_windows(s);
+    int x, y, w, h;
+    ASSERT_TRUE(x_window_geometry(s, &x, &y, &w, &h));
+    EXPECT_EQ(w, 960);
+    EXPECT_EQ(h, 720);
+    EXPECT_EQ(x, screen_width / 2 - 480);
+    EXPECT_EQ(y, screen_height / 2 - 360);
+    x_end(s);
+}
+
+// The ways the program ends, each with status 0 and nothing said.
+TEST_F(wine, escape_and_a_close_request_end_with_0)
+{
+    for (bool close_request : {false, true}) {
+        const char *what = close_request ? "close request" : "Escape";
+        x_session s = windows_session(uda_exe);
+        start_windows(s);
+        x_move_pointer(s, screen_width / 2, screen_height / 2);
+        if (close_request)
+            x_request_close(s);
+        else
+            x_key(s, XK_Escape, true);
+        const bool ended = x_wait_exit(s, 5000);
+        x_key(s, XK_Escape, false);
+        EXPECT_TRUE(ended) << what;
+        EXPECT_EQ(s.exit_status, 0) << what;
+        EXPECT_EQ(x_program_stderr(s), "") << what;
+        x_end(s);
+    }
+}
+
+TEST_F(wine, f1_to_f4_reopen_the_window_centred_and_m_moves_it_to_the_pointer)
+{
+    x_session s = windows_session(uda_exe);
+    start_windows(s);
+    const struct {
+        unsigned long key;
+        int width, height;
+    } zooms[] = {{XK_F1, 320, 240}, {XK_F2, 640, 480}, {XK_F4, 1280, 960}, {XK_F3, 960, 720}};
+    for (const auto &z : zooms) {
+        tap_over_window(s, z.key);
+        ASSERT_TRUE(x_wait_for_window(s, 10000, z.width, z.height)) << z.width << "x" << z.height;
+        int x, y, w, h;
+        ASSERT_TRUE(x_window_geometry(s, &x, &y, &w, &h));
+        EXPECT_EQ(x, screen_width / 2 - z.width / 2) << z.width << "x" << z.height;
+        EXPECT_EQ(y, screen_height / 2 - z.height / 2) << z.width << "x" << z.height;
+    }
+    x_move_pointer(s, 200, 150);
+    x_pause(s, 50);
+    x_tap_key(s, XK_m);
+    bool moved = false;
+    for (int waited = 0; waited < 3000 && !moved; waited += 20) {
+        int x, y, w, h;
+        moved = x_window_geometry(s, &x, &y, &w, &h) && x == 200 && y == 150 && w == 960 && h == 720;
+        x_pause(s, 20);
+    }
+    EXPECT_TRUE(moved) << "the window's top-left corner did not come to the pointer";
+    x_end(s);
+}
+
+// While the left button is held the cube turns after the pointer.
+TEST_F(wine, a_held_button_turns_the_cube)
+{
+    x_session s = windows_session(uda_exe);
+    start_windows(s);
+    auto cube = [&](x_picture *picture) {
+        int x, y, w, h;
+        ASSERT_TRUE(x_window_geometry(s, &x, &y, &w, &h));
+        x_move_pointer(s, x + 5, y + 180);
+        x_pause(s, 400);
+        ASSERT_TRUE(x_grab_window(s, picture));
+    };
+    x_picture at_rest, turned;
+    cube(&at_rest);
+    int x, y, w, h;
+    ASSERT_TRUE(x_window_geometry(s, &x, &y, &w, &h));
+    x_move_pointer(s, x + 7, y + 180);
+    x_button(s, 1, true);
+    x_pause(s, 300);
+    x_button(s, 1, false);
+    cube(&turned);
+    size_t same = 0, total = 0;
+    for (int fy = 60; fy <= 180; ++fy)
+        for (int fx = 100; fx <= 220; ++fx) {
+            unsigned char a[3], b[3];
+            x_pixel(at_rest, fx * 3 + 1, (239 - fy) * 3 + 1, a);
+            x_pixel(turned, fx * 3 + 1, (239 - fy) * 3 + 1, b);
+            same += a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+            ++total;
+        }
+    EXPECT_LT(double(same) / total, 0.9) << "the cube did not turn";
+    x_end(s);
+}
+
+// Zoom 3 and, after F1, zoom 1, with the pointer at the same place in the
+// window: every pixel outside the cube's box (frame x 96-224, y 56-184) is
+// the Linux build's.
+TEST_F(wine, the_picture_is_the_linux_builds_outside_the_cube)
+{
+    struct shots {
+        x_picture zoom_3, zoom_1;
+    };
+    auto take = [&](x_session &s, const char *dir, shots *out) {
+        start(s, dir);
+        grab_at(s, 260 * 3 + 1, (239 - 150) * 3 + 1, &out->zoom_3);
+        tap_over_window(s, XK_F1);
+        ASSERT_TRUE(x_wait_for_window(s, 10000, 320, 240)) << x_program_stderr(s);
+        grab_at(s, 270, 239 - 160, &out->zoom_1);
+        x_end(s);
+    };
+    shots linux_build, windows_build;
+    x_session linux_session;
+    take(linux_session, nullptr, &linux_build);
+    x_session windows_session_ = windows_session(uda_exe);
+    take(windows_session_, run_dir.c_str(), &windows_build);
+    if (HasFatalFailure())
+        return;
+
+    const struct {
+        const char *what;
+        int zoom;
+        const x_picture &linux_picture, &windows_picture;
+    } cases[] = {
+        {"zoom 3", 3, linux_build.zoom_3, windows_build.zoom_3},
+        {"zoom 1", 1, linux_build.zoom_1, windows_build.zoom_1},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(c.windows_picture.width, 320 * c.zoom) << c.what;
+        ASSERT_EQ(c.windows_picture.height, 240 * c.zoom) << c.what;
+        ASSERT_EQ(c.linux_picture.width, c.windows_picture.width) << c.what;
+        int compared = 0, differing = 0;
+        std::string first;
+        for (int wy = 0; wy < c.windows_picture.height; ++wy)
+            for (int wx = 0; wx < c.windows_picture.width; ++wx) {
+                const int fx = wx / c.zoom, fy = 239 - wy / c.zoom;
+                if (fx >= 96 && fx <= 224 && fy >= 56 && fy <= 184)
+                    continue;
+                unsigned char a[3], b[3];
+                x_pixel(c.linux_picture, wx, wy, a);
+                x_pixel(c.windows_picture, wx, wy, b);
+                ++compared;
+                if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) {
+                    if (differing++ == 0)
+                        first = "window pixel " + std::to_string(wx) + "," + std::to_string(wy);
+                }
+            }
+        EXPECT_EQ(differing, 0) << c.what << ": " << differing << " of " << compared << " pixels differ, first at "
+                                << first;
+        if (differing) {
+            x_save_ppm(c.linux_picture, ("/tmp/uda_wine_linux_" + std::to_string(c.zoom) + ".ppm").c_str());
+            x_save_ppm(c.windows_picture, ("/tmp/uda_wine_windows_" + std::to_string(c.zoom) + ".ppm").c_str());
+        }
+    }
+}
+
+// The cube's middle holds the chosen texture's texels and hardly any of the
+// others', as on Linux.
+TEST_F(wine, f5_to_f9_put_their_texture_on_the_cube)
+{
+    image_table = new image_record[100]();
+    const char *files[5] = {"dsc3", "brickold2", "brickold", "4", "brickold3"};
+    std::vector<std::set<int>> texels(5);
+    for (int slot = 0; slot < 5; ++slot) {
+        const std::string path = run_dir + "/bmp_cube/" + files[slot] + ".bmp";
+        ASSERT_TRUE(load_bitmap(path.c_str(), slot)) << path << ": " << load_bitmap_reason;
+        const image_record &r = image_table[slot];
+        for (int i = 0; i < r.width * r.height * 3; i += 3)
+            texels[slot].insert(r.pixels[i] << 16 | r.pixels[i + 1] << 8 | r.pixels[i + 2]);
+    }
+    x_session s = windows_session(uda_exe);
+    start_windows(s);
+    const unsigned long keys[5] = {XK_F5, XK_F6, XK_F7, XK_F8, XK_F9};
+    for (int choice : {0, 1, 2, 3, 4, 1}) {
+        tap_over_window(s, keys[choice]);
+        x_picture picture;
+        grab_at(s, 280 * 3, (239 - 200) * 3, &picture);
+        int found[5] = {0, 0, 0, 0, 0}, total = 0;
+        for (int fy = 100; fy <= 140; ++fy)
+            for (int fx = 140; fx <= 180; ++fx) {
+                unsigned char p[3];
+                x_pixel(picture, fx * 3 + 1, (239 - fy) * 3 + 1, p);
+                ++total;
+                for (int slot = 0; slot < 5; ++slot) found[slot] += texels[slot].count(p[0] << 16 | p[1] << 8 | p[2]);
+            }
+        for (int slot = 0; slot < 5; ++slot) {
+            const double share = double(found[slot]) / total;
+            if (slot == choice)
+                EXPECT_GT(share, 0.97) << "F" << 5 + choice << ": texels of texture " << slot;
+            else
+                EXPECT_LT(share, 0.5) << "F" << 5 + choice << ": texels of texture " << slot;
+        }
+    }
+    x_end(s);
+}
+
+TEST_F(wine, missing_data_gives_the_linux_outcome)
+{
+    for (int i = 0; i < missing_data_case_count; ++i) {
+        const missing_data_case &c = missing_data_cases[i];
+        expect_missing_data_outcome(c, x_run_with_missing_data(windows_session(uda_exe), run_dir.c_str(), c,
+                                                               start_timeout_ms));
+    }
+}
+
+// Wine writes what the program hands OutputDebugStringA on its debug
+// channel "debugstr", escaped as a C string.
+TEST_F(wine, a_texture_that_does_not_load_is_also_named_on_the_debugger_output)
+{
+    setenv("WINEDEBUG", "-all,warn+debugstr", 1);
+    const missing_data_case &c = missing_data_cases[1];
+    ASSERT_STREQ(c.path, "bmp_cube/brickold2.bmp");
+    const missing_data_outcome o = x_run_with_missing_data(windows_session(uda_exe), run_dir.c_str(), c,
+                                                           start_timeout_ms);
+    EXPECT_NE(o.stderr_text.find("OutputDebugStringA \"uda: cannot load texture .\\\\bmp_cube\\\\brickold2.bmp: "
+                                 "no such file\\n\""),
+              std::string::npos)
+        << o.stderr_text;
+    EXPECT_EQ(o.exit_status, 0);
+}
+
+}  // namespace
