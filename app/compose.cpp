@@ -66,18 +66,14 @@ static void merge_portable(unsigned char *dest, const unsigned char *backdrop, c
 
 #if defined(__SSE2__) || defined(_M_X64)
 // Four read-back pixels, bytes 0 to 11 of v, spread to one word each with
-// an opaque alpha: pixel k moves up k bytes.
+// an opaque alpha. Each 64-bit half takes six bytes, two pixels.
 static inline __m128i spread_rgb(__m128i v)
 {
-    const __m128i p0 = _mm_setr_epi32(0x00FFFFFF, 0, 0, 0);
-    const __m128i p1 = _mm_setr_epi32(0, 0x00FFFFFF, 0, 0);
-    const __m128i p2 = _mm_setr_epi32(0, 0, 0x00FFFFFF, 0);
-    const __m128i p3 = _mm_setr_epi32(0, 0, 0, 0x00FFFFFF);
+    const __m128i pairs = _mm_unpacklo_epi64(v, _mm_srli_si128(v, 6));
+    const __m128i first = _mm_set1_epi64x(0x0000000000FFFFFF), second = _mm_set1_epi64x(0x00FFFFFF00000000);
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    __m128i out = _mm_or_si128(_mm_and_si128(v, p0), _mm_and_si128(_mm_slli_si128(v, 1), p1));
-    out = _mm_or_si128(out, _mm_and_si128(_mm_slli_si128(v, 2), p2));
-    out = _mm_or_si128(out, _mm_and_si128(_mm_slli_si128(v, 3), p3));
-    return _mm_or_si128(out, alpha);
+    return _mm_or_si128(_mm_or_si128(_mm_and_si128(pairs, first), _mm_and_si128(_mm_slli_epi64(pairs, 8), second)),
+                        alpha);
 }
 
 // Four pixels: the backdrop's where the spread read-back is the key.
@@ -89,39 +85,87 @@ static inline void merge_four(unsigned char *dest, const unsigned char *backdrop
                      _mm_or_si128(_mm_and_si128(keyed, below), _mm_andnot_si128(keyed, spread)));
 }
 
-// Sixteen pixels at a time, 48 read-back bytes in three loads. Most of a
-// frame is the key: such a run is only a copy of the backdrop.
+// The key repeats every three bytes; these are its three phases.
+alignas(16) static constexpr unsigned char key_bytes[48] = {
+    255, 0, 229, 255, 0, 229, 255, 0, 229, 255, 0, 229, 255, 0, 229, 255,
+    0, 229, 255, 0, 229, 255, 0, 229, 255, 0, 229, 255, 0, 229, 255, 0,
+    229, 255, 0, 229, 255, 0, 229, 255, 0, 229, 255, 0, 229, 255, 0, 229};
+static_assert(colour_key[0] == 255 && colour_key[1] == 0 && colour_key[2] == 229);
+
+static inline __m128i key_phase(int phase)
+{
+    return _mm_load_si128(reinterpret_cast<const __m128i *>(key_bytes + 16 * phase));
+}
+
+// Bytes that match the key's byte at their place in sixteen bytes at `bytes`, whose first is at
+// `phase` * 16 in the key's repeat.
+static inline __m128i key_matches(const unsigned char *bytes, int phase)
+{
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes)), key_phase(phase));
+}
+
+static inline void copy_pixels(unsigned char *dest, const unsigned char *backdrop, int bytes)
+{
+    for (int k = 0; k < bytes; k += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + k),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(backdrop + k)));
+}
+
+// Sixteen pixels, 48 read-back bytes, some of them not the key.
+static void merge_sixteen(unsigned char *dest, const unsigned char *backdrop, const unsigned char *readback)
+{
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(readback));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(readback + 16));
+    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(readback + 32));
+    // Bit b: read-back byte b is the key's byte at that place.
+    const uint64_t matches = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, key_phase(0)))) |
+                             static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, key_phase(1)))) << 16 |
+                             static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v2, key_phase(2)))) << 32;
+    if (matches == 0xFFFFFFFFFFFF) {
+        copy_pixels(dest, backdrop, 64);
+        return;
+    }
+    const __m128i s0 = spread_rgb(v0);
+    const __m128i s1 = spread_rgb(_mm_or_si128(_mm_srli_si128(v0, 12), _mm_slli_si128(v1, 4)));
+    const __m128i s2 = spread_rgb(_mm_or_si128(_mm_srli_si128(v1, 8), _mm_slli_si128(v2, 8)));
+    const __m128i s3 = spread_rgb(_mm_srli_si128(v2, 4));
+    // Bit 3p is set where all three bytes of pixel p are the key's: inside
+    // the cube none is, and the read-back is only spread out.
+    if ((matches & matches >> 1 & matches >> 2 & 0x249249249249) == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dest), s0);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + 16), s1);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + 32), s2);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + 48), s3);
+        return;
+    }
+    merge_four(dest, backdrop, s0);
+    merge_four(dest + 16, backdrop + 16, s1);
+    merge_four(dest + 32, backdrop + 32, s2);
+    merge_four(dest + 48, backdrop + 48, s3);
+}
+
+// Thirty-two pixels at a time, 96 read-back bytes in six loads. Most of a
+// frame is the key, runs that are only a copy of the backdrop.
 static void merge_pixels_sse2(unsigned char *dest, const unsigned char *backdrop, const unsigned char *readback,
                               int count)
 {
-    // The key repeats every three bytes; these are its three phases.
-    alignas(16) static constexpr unsigned char key_bytes[48] = {
-        255, 0, 229, 255, 0, 229, 255, 0, 229, 255, 0, 229, 255, 0, 229, 255,
-        0, 229, 255, 0, 229, 255, 0, 229, 255, 0, 229, 255, 0, 229, 255, 0,
-        229, 255, 0, 229, 255, 0, 229, 255, 0, 229, 255, 0, 229, 255, 0, 229};
-    static_assert(colour_key[0] == 255 && colour_key[1] == 0 && colour_key[2] == 229);
-    const __m128i k0 = _mm_load_si128(reinterpret_cast<const __m128i *>(key_bytes));
-    const __m128i k1 = _mm_load_si128(reinterpret_cast<const __m128i *>(key_bytes + 16));
-    const __m128i k2 = _mm_load_si128(reinterpret_cast<const __m128i *>(key_bytes + 32));
-    const int whole = count & ~15;
-    for (int i = 0; i < whole; i += 16, readback += 48, backdrop += 64, dest += 64) {
-        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(readback));
-        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(readback + 16));
-        const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(readback + 32));
-        const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, k0), _mm_cmpeq_epi8(v1, k1)),
-                                           _mm_cmpeq_epi8(v2, k2));
+    const int whole = count & ~31;
+    for (int i = 0; i < whole; i += 32, readback += 96, backdrop += 128, dest += 128) {
+        __m128i same = key_matches(readback, 0);
+        for (int k = 1; k < 6; ++k)
+            same = _mm_and_si128(same, key_matches(readback + 16 * k, k % 3));
         if (_mm_movemask_epi8(same) == 0xFFFF) {
-            for (int k = 0; k < 64; k += 16)
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + k),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i *>(backdrop + k)));
-            continue;
+            copy_pixels(dest, backdrop, 128);
+        } else {
+            merge_sixteen(dest, backdrop, readback);
+            merge_sixteen(dest + 64, backdrop + 64, readback + 48);
         }
-        merge_four(dest, backdrop, spread_rgb(v0));
-        merge_four(dest + 16, backdrop + 16, spread_rgb(_mm_or_si128(_mm_srli_si128(v0, 12), _mm_slli_si128(v1, 4))));
-        merge_four(dest + 32, backdrop + 32, spread_rgb(_mm_or_si128(_mm_srli_si128(v1, 8), _mm_slli_si128(v2, 8))));
-        merge_four(dest + 48, backdrop + 48, spread_rgb(_mm_srli_si128(v2, 4)));
     }
-    merge_portable(dest, backdrop, readback, count - whole);
+    if (count - whole >= 16) {
+        merge_sixteen(dest, backdrop, readback);
+        dest += 64, backdrop += 64, readback += 48;
+    }
+    merge_portable(dest, backdrop, readback, count & 15);
 }
 #endif
 

@@ -67,10 +67,15 @@ TEST(MergePixels, EveryLengthAndAlignmentWithColoursNearTheKey)
     for (int count = 0; count <= 53; ++count)
         for (int offset = 0; offset < 4; ++offset) {
             run r(count, offset);
-            // Pixel i: the key on most, and runs of sixteen that are all key.
-            for (int i = 0; i < count; ++i)
-                if ((i / 16) % 2 == 1 && (i * 5 + count) % 3 == 0)
+            // Runs of sixteen that are all key, none key, mixed, or with
+            // a single key pixel at a place that moves with the count.
+            for (int i = 0; i < count; ++i) {
+                const int kind = (i / 16 + count) % 4;
+                const bool keyed = kind == 0 || (kind == 2 && (i * 5 + count) % 3 != 0) ||
+                                   (kind == 3 && i % 16 == count % 16);
+                if (!keyed)
                     r.set(i, near[(i + offset) % 8][0], near[(i + offset) % 8][1], near[(i + offset) % 8][2]);
+            }
             r.check(("count " + std::to_string(count) + " offset " + std::to_string(offset)).c_str());
         }
 }
@@ -82,6 +87,20 @@ TEST(MergePixels, ASingleOffKeyByteAnywhereMakesItsPixelOpaque)
         run r(count, 1);
         r.rb(0)[byte] ^= 1;
         r.check(("byte " + std::to_string(byte)).c_str());
+    }
+}
+
+TEST(MergePixels, ASingleKeyPixelAmongOthersLetsTheBackdropThrough)
+{
+    // Neighbours that share one or two bytes with the key at their places.
+    const unsigned char others[][3] = {{255, 0, 228}, {254, 0, 229}, {255, 1, 229}, {0, 0, 0}};
+    constexpr int count = 16 * 3 + 5;
+    for (int keyed = 0; keyed < count; ++keyed) {
+        run r(count, 2);
+        for (int i = 0; i < count; ++i)
+            if (i != keyed)
+                r.set(i, others[i % 4][0], others[i % 4][1], others[i % 4][2]);
+        r.check(("key at pixel " + std::to_string(keyed)).c_str());
     }
 }
 
