@@ -97,8 +97,8 @@ static inline __m128i key_phase(int phase)
     return _mm_load_si128(reinterpret_cast<const __m128i *>(key_bytes + 16 * phase));
 }
 
-// Bytes that match the key's byte at their place in sixteen bytes at `bytes`, whose first is at
-// `phase` * 16 in the key's repeat.
+// Which of the sixteen bytes at `bytes` are the key's byte at their place;
+// the first of them is byte 16 * phase of the key's repeat.
 static inline __m128i key_matches(const unsigned char *bytes, int phase)
 {
     return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes)), key_phase(phase));
@@ -111,7 +111,7 @@ static inline void copy_pixels(unsigned char *dest, const unsigned char *backdro
                          _mm_loadu_si128(reinterpret_cast<const __m128i *>(backdrop + k)));
 }
 
-// Sixteen pixels, 48 read-back bytes, some of them not the key.
+// Sixteen pixels, 48 read-back bytes.
 static void merge_sixteen(unsigned char *dest, const unsigned char *backdrop, const unsigned char *readback)
 {
     const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(readback));
@@ -163,7 +163,9 @@ static void merge_pixels_sse2(unsigned char *dest, const unsigned char *backdrop
     }
     if (count - whole >= 16) {
         merge_sixteen(dest, backdrop, readback);
-        dest += 64, backdrop += 64, readback += 48;
+        dest += 64;
+        backdrop += 64;
+        readback += 48;
     }
     merge_portable(dest, backdrop, readback, count & 15);
 }
