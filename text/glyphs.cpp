@@ -1,6 +1,7 @@
 // The three bitmap fonts. The pictures are kept as hex rows, one glyph per
 // line (bit 7 is column 0), and spelled out into the '0'/'1' glyph strings
-// the text routines read while the program is compiled.
+// while the program is compiled; the ink masks the text routines draw from
+// are read back from those strings.
 #include "text/glyphs.h"
 
 #include <array>
