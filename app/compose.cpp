@@ -5,6 +5,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "app/input_state.h"
 #include "app/render_window.h"
@@ -44,23 +47,144 @@ static const hud_row hud_rows[14] = {
     {"F9 BRICKOLD3", 6, 110},
 };
 
-// Frame pixel i takes read-back pixel i unless that is the key; both layers
-// hold the bottom row first, so index i is the same point in each. Runs on
-// every frame, so it works on whole pixels without branches, which
-// compilers vectorise.
+// Whole pixels: the key as a little-endian RGB word, and a frame pixel
+// assembled from three read-back bytes with an opaque alpha.
 static_assert(std::endian::native == std::endian::little, "pixels are assembled as little-endian words");
-void merge_readback()
+constexpr uint32_t key_rgb = colour_key[0] | colour_key[1] << 8 | colour_key[2] << 16;
+
+static void merge_portable(unsigned char *dest, const unsigned char *backdrop, const unsigned char *readback,
+                           int count)
 {
-    constexpr uint32_t key = colour_key[0] | colour_key[1] << 8 | colour_key[2] << 16;
-    const unsigned char *src = readback_layer;
-    unsigned char *dest = frame_layer;
-    for (int i = 0; i < frame_pixels; ++i, src += 3, dest += 4) {
-        const uint32_t rgb = src[0] | src[1] << 8 | src[2] << 16;
+    for (int i = 0; i < count; ++i, readback += 3, backdrop += 4, dest += 4) {
+        const uint32_t rgb = readback[0] | readback[1] << 8 | readback[2] << 16;
         uint32_t pixel;
-        std::memcpy(&pixel, dest, 4);
-        pixel = rgb == key ? pixel : (rgb | 0xFF000000u);
+        std::memcpy(&pixel, backdrop, 4);
+        pixel = rgb == key_rgb ? pixel : (rgb | 0xFF000000u);
         std::memcpy(dest, &pixel, 4);
     }
+}
+
+#if defined(__SSE2__) || defined(_M_X64)
+// Four read-back pixels, bytes 0 to 11 of v, spread to one word each with
+// an opaque alpha. Each 64-bit half takes six bytes, two pixels.
+static inline __m128i spread_rgb(__m128i v)
+{
+    const __m128i pairs = _mm_unpacklo_epi64(v, _mm_srli_si128(v, 6));
+    const __m128i first = _mm_set1_epi64x(0x0000000000FFFFFF), second = _mm_set1_epi64x(0x00FFFFFF00000000);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm_or_si128(_mm_or_si128(_mm_and_si128(pairs, first), _mm_and_si128(_mm_slli_epi64(pairs, 8), second)),
+                        alpha);
+}
+
+// Four pixels: the backdrop's where the spread read-back is the key.
+static inline void merge_four(unsigned char *dest, const unsigned char *backdrop, __m128i spread)
+{
+    const __m128i keyed = _mm_cmpeq_epi32(spread, _mm_set1_epi32(static_cast<int>(key_rgb | 0xFF000000u)));
+    const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i *>(backdrop));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dest),
+                     _mm_or_si128(_mm_and_si128(keyed, below), _mm_andnot_si128(keyed, spread)));
+}
+
+// The key repeats every three bytes; these are its three phases.
+alignas(16) static constexpr unsigned char key_bytes[48] = {
+    255, 0, 229, 255, 0, 229, 255, 0, 229, 255, 0, 229, 255, 0, 229, 255,
+    0, 229, 255, 0, 229, 255, 0, 229, 255, 0, 229, 255, 0, 229, 255, 0,
+    229, 255, 0, 229, 255, 0, 229, 255, 0, 229, 255, 0, 229, 255, 0, 229};
+static_assert(colour_key[0] == 255 && colour_key[1] == 0 && colour_key[2] == 229);
+
+static inline __m128i key_phase(int phase)
+{
+    return _mm_load_si128(reinterpret_cast<const __m128i *>(key_bytes + 16 * phase));
+}
+
+// Which of the sixteen bytes at `bytes` are the key's byte at their place;
+// the first of them is byte 16 * phase of the key's repeat.
+static inline __m128i key_matches(const unsigned char *bytes, int phase)
+{
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes)), key_phase(phase));
+}
+
+static inline void copy_pixels(unsigned char *dest, const unsigned char *backdrop, int bytes)
+{
+    for (int k = 0; k < bytes; k += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + k),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(backdrop + k)));
+}
+
+// Sixteen pixels, 48 read-back bytes.
+static void merge_sixteen(unsigned char *dest, const unsigned char *backdrop, const unsigned char *readback)
+{
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(readback));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(readback + 16));
+    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(readback + 32));
+    // Bit b: read-back byte b is the key's byte at that place.
+    const uint64_t matches = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, key_phase(0)))) |
+                             static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, key_phase(1)))) << 16 |
+                             static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v2, key_phase(2)))) << 32;
+    if (matches == 0xFFFFFFFFFFFF) {
+        copy_pixels(dest, backdrop, 64);
+        return;
+    }
+    const __m128i s0 = spread_rgb(v0);
+    const __m128i s1 = spread_rgb(_mm_or_si128(_mm_srli_si128(v0, 12), _mm_slli_si128(v1, 4)));
+    const __m128i s2 = spread_rgb(_mm_or_si128(_mm_srli_si128(v1, 8), _mm_slli_si128(v2, 8)));
+    const __m128i s3 = spread_rgb(_mm_srli_si128(v2, 4));
+    // Bit 3p is set where all three bytes of pixel p are the key's: inside
+    // the cube none is, and the read-back is only spread out.
+    if ((matches & matches >> 1 & matches >> 2 & 0x249249249249) == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dest), s0);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + 16), s1);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + 32), s2);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + 48), s3);
+        return;
+    }
+    merge_four(dest, backdrop, s0);
+    merge_four(dest + 16, backdrop + 16, s1);
+    merge_four(dest + 32, backdrop + 32, s2);
+    merge_four(dest + 48, backdrop + 48, s3);
+}
+
+// Thirty-two pixels at a time, 96 read-back bytes in six loads. Most of a
+// frame is the key, runs that are only a copy of the backdrop.
+static void merge_pixels_sse2(unsigned char *dest, const unsigned char *backdrop, const unsigned char *readback,
+                              int count)
+{
+    const int whole = count & ~31;
+    for (int i = 0; i < whole; i += 32, readback += 96, backdrop += 128, dest += 128) {
+        __m128i same = key_matches(readback, 0);
+        for (int k = 1; k < 6; ++k)
+            same = _mm_and_si128(same, key_matches(readback + 16 * k, k % 3));
+        if (_mm_movemask_epi8(same) == 0xFFFF) {
+            copy_pixels(dest, backdrop, 128);
+        } else {
+            merge_sixteen(dest, backdrop, readback);
+            merge_sixteen(dest + 64, backdrop + 64, readback + 48);
+        }
+    }
+    if (count - whole >= 16) {
+        merge_sixteen(dest, backdrop, readback);
+        dest += 64;
+        backdrop += 64;
+        readback += 48;
+    }
+    merge_portable(dest, backdrop, readback, count & 15);
+}
+#endif
+
+void merge_pixels(unsigned char *dest, const unsigned char *backdrop, const unsigned char *readback, int count)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    merge_pixels_sse2(dest, backdrop, readback, count);
+#else
+    merge_portable(dest, backdrop, readback, count);
+#endif
+}
+
+// Both layers hold the bottom row first, so index i is the same point in
+// the backdrop, the read-back and the frame.
+void merge_readback()
+{
+    merge_pixels(frame_layer, background_layer, readback_layer, frame_pixels);
 }
 
 void draw_crosshair()
@@ -86,7 +210,6 @@ bool draw_frame()
     frame_count = frame_count + 1;
     glLoadIdentity();
     glViewport(0, 0, frame_width, frame_height);
-    std::memcpy(frame_layer, background_layer, (size_t)frame_pixels * 4);
 
     // A held button sets the attitude from the cursor; it does not add to it.
     if (key_pressed(VK_LBUTTON) || key_pressed(VK_MBUTTON) || key_pressed(VK_RBUTTON)) {
@@ -109,6 +232,8 @@ bool draw_frame()
 
     glReadPixels(0, 0, frame_width, frame_height, GL_RGB, GL_UNSIGNED_BYTE, readback_layer);
     glPixelZoom((float)zoom_factor, (float)zoom_factor);
+    // The backdrop comes in with the merge, in one pass: nothing reads the
+    // frame before it.
     merge_readback();
     draw_hud();
     glEnable(GL_TEXTURE_2D);

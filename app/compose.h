@@ -9,9 +9,13 @@ extern const char *const hud_attribution_line;
 
 bool draw_frame();
 
-// Each read-back pixel that is not exactly the colour key replaces its
-// frame pixel.
+// The frame from the backdrop and the read-back: each read-back pixel that
+// is not exactly the colour key, opaque; the backdrop's pixel where it is.
 void merge_readback();
+
+// The same for `count` pixels: RGBA dest and backdrop, RGB readback, at any
+// alignment; dest may be the backdrop itself.
+void merge_pixels(unsigned char *dest, const unsigned char *backdrop, const unsigned char *readback, int count);
 
 // The fourteen HUD lines, white, as each frame writes them.
 void draw_hud();

@@ -1,6 +1,7 @@
 // CPU cost of the software side of one frame, without a window: copying the
-// backdrop into the frame, the fourteen HUD lines, the crosshair, all three
-// together as a frame does them, and draw_frame's own work.
+// backdrop into the frame, the merge through the key (which brings the
+// backdrop in with it), the fourteen HUD lines, the crosshair, the copy, HUD
+// and crosshair together, and draw_frame's own work.
 #include "app/compose.h"
 #include "frame/frame_layers.h"
 #include "frame/lines.h"
@@ -18,6 +19,19 @@ void prepare()
     paint_backdrop();
 }
 
+// A read-back that holds a 100 x 100 cube in its middle, the key around it.
+void cube_readback()
+{
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            unsigned char *p = readback_layer + 3 * (320 * y + x);
+            const bool cube = x >= 110 && x < 210 && y >= 70 && y < 170;
+            p[0] = cube ? static_cast<unsigned char>(x) : 255;
+            p[1] = cube ? static_cast<unsigned char>(y) : 0;
+            p[2] = cube ? 40 : 229;
+        }
+}
+
 void copy_backdrop()
 {
     std::memcpy(frame_layer, background_layer, 320 * 240 * 4);
@@ -32,6 +46,17 @@ void BM_backdrop_copy(benchmark::State &state)
     }
 }
 BENCHMARK(BM_backdrop_copy);
+
+void BM_merge_readback(benchmark::State &state)
+{
+    prepare();
+    cube_readback();
+    for (auto _ : state) {
+        merge_readback();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_merge_readback);
 
 void BM_hud_lines(benchmark::State &state)
 {
@@ -72,14 +97,7 @@ BENCHMARK(BM_software_side);
 void BM_draw_frame_without_gl(benchmark::State &state)
 {
     prepare();
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x) {
-            unsigned char *p = readback_layer + 3 * (320 * y + x);
-            const bool cube = x >= 110 && x < 210 && y >= 70 && y < 170;
-            p[0] = cube ? static_cast<unsigned char>(x) : 255;
-            p[1] = cube ? static_cast<unsigned char>(y) : 0;
-            p[2] = cube ? 40 : 229;
-        }
+    cube_readback();
     for (auto _ : state) {
         draw_frame();
         benchmark::ClobberMemory();

@@ -1,6 +1,7 @@
 // The three bitmap fonts. The pictures are kept as hex rows, one glyph per
 // line (bit 7 is column 0), and spelled out into the '0'/'1' glyph strings
-// the text routines read while the program is compiled.
+// while the program is compiled; the ink masks the text routines draw from
+// are read back from those strings.
 #include "text/glyphs.h"
 
 #include <array>
@@ -423,15 +424,81 @@ constexpr auto font_b_pool = build_small_font<256, small_pool_size(font_b_glyphs
 constexpr auto font_c_pool = build_c_font<256, c_pool_size(256)>();
 static_assert(font_c_pool.text.size() <= 0xFFFF, "slot starts are 16 bits");
 
+// ---- ink masks, read back from the strings ----
+
+template <std::size_t Slots, std::size_t Size>
+constexpr const char *slot_of(const string_pool<Slots, Size> &pool, int c)
+{
+    return c < static_cast<int>(Slots) ? pool.text.data() + pool.start[c] : nullptr;
+}
+
+constexpr bool has_nul_before(const char *s, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        if (s[i] == '\0') return true;
+    return false;
+}
+
+// An 8-column glyph is read only below code 128, from a width digit of 1 to
+// 7 and 80 characters; anything else (markers, empty slots) has no glyph.
+constexpr const char *small_glyph_string(const char *s, int c)
+{
+    if (c >= 128 || !s || s[0] < '1' || s[0] > '7' || has_nul_before(s, 80)) return nullptr;
+    return s;
+}
+
+constexpr std::uint8_t ink_bits(const char *cells)
+{
+    std::uint8_t bits = 0;
+    for (int j = 0; j < 8; ++j)
+        if (cells[j] != '0') bits = static_cast<std::uint8_t>(bits | 1u << j);
+    return bits;
+}
+
+template <std::size_t Slots, std::size_t Size>
+constexpr std::array<small_glyph_ink, 256> small_ink_of(const string_pool<Slots, Size> &pool, int space_width)
+{
+    std::array<small_glyph_ink, 256> ink{};
+    const char *space = small_glyph_string(slot_of(pool, ' '), ' ');
+    const int missing_width = space ? space[0] - '0' : space_width;
+    for (int c = 0; c < 256; ++c) {
+        const char *s = small_glyph_string(slot_of(pool, c), c);
+        ink[c].width = static_cast<unsigned char>(s ? s[0] - '0' : missing_width);
+        for (int i = 1; i <= 9 && s; ++i) ink[c].rows[i - 1] = ink_bits(s + 8 * i);
+    }
+    return ink;
+}
+
+// A 10-column glyph is read only below code 128 and needs 128 characters.
+template <std::size_t Slots, std::size_t Size>
+constexpr std::array<wide_glyph_ink, 256> wide_ink_of(const string_pool<Slots, Size> &pool)
+{
+    std::array<wide_glyph_ink, 256> ink{};
+    for (int c = 0; c < 128; ++c) {
+        const char *s = slot_of(pool, c);
+        if (!s || has_nul_before(s, 128)) continue;
+        for (int i = 1; i <= 12; ++i) ink[c].rows[i - 1] = ink_bits(s + 10 * i);
+    }
+    return ink;
+}
+
+constexpr auto font_a_ink_table = small_ink_of(font_a_pool, 2);
+constexpr auto font_b_ink_table = small_ink_of(font_b_pool, 3);
+constexpr auto font_c_ink_table = wide_ink_of(font_c_pool);
+
 } // namespace
 
 #define SLOT(pool, c) (pool.text.data() + pool.start[c])
-#define SLOTS4(pool, c) SLOT(pool, c), SLOT(pool, c + 1), SLOT(pool, c + 2), SLOT(pool, c + 3)
-#define SLOTS16(pool, c) SLOTS4(pool, c), SLOTS4(pool, c + 4), SLOTS4(pool, c + 8), SLOTS4(pool, c + 12)
-#define SLOTS64(pool, c) SLOTS16(pool, c), SLOTS16(pool, c + 16), SLOTS16(pool, c + 32), SLOTS16(pool, c + 48)
+#define ENTRY(table, c) table[c]
+#define EACH4(f, t, c) f(t, c), f(t, c + 1), f(t, c + 2), f(t, c + 3)
+#define EACH16(f, t, c) EACH4(f, t, c), EACH4(f, t, c + 4), EACH4(f, t, c + 8), EACH4(f, t, c + 12)
+#define EACH64(f, t, c) EACH16(f, t, c), EACH16(f, t, c + 16), EACH16(f, t, c + 32), EACH16(f, t, c + 48)
+#define EACH256(f, t) EACH64(f, t, 0), EACH64(f, t, 64), EACH64(f, t, 128), EACH64(f, t, 192)
 
-constinit const char *const font_a[128] = {SLOTS64(font_a_pool, 0), SLOTS64(font_a_pool, 64)};
-constinit const char *const font_b[256] = {SLOTS64(font_b_pool, 0), SLOTS64(font_b_pool, 64),
-                                           SLOTS64(font_b_pool, 128), SLOTS64(font_b_pool, 192)};
-constinit const char *const font_c[256] = {SLOTS64(font_c_pool, 0), SLOTS64(font_c_pool, 64),
-                                           SLOTS64(font_c_pool, 128), SLOTS64(font_c_pool, 192)};
+constinit const char *const font_a[128] = {EACH64(SLOT, font_a_pool, 0), EACH64(SLOT, font_a_pool, 64)};
+constinit const char *const font_b[256] = {EACH256(SLOT, font_b_pool)};
+constinit const char *const font_c[256] = {EACH256(SLOT, font_c_pool)};
+
+constinit const small_glyph_ink font_a_ink[256] = {EACH256(ENTRY, font_a_ink_table)};
+constinit const small_glyph_ink font_b_ink[256] = {EACH256(ENTRY, font_b_ink_table)};
+constinit const wide_glyph_ink font_c_ink[256] = {EACH256(ENTRY, font_c_ink_table)};

@@ -1,8 +1,13 @@
 #include "text/text_draw.h"
 #include "frame/frame_layers.h"
 #include "text/glyphs.h"
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 char text_line[260];
 int pen_x, glyph_index, glyph_width;
@@ -30,101 +35,173 @@ static int bounded_length(const char *text, size_t capacity)
     return nul ? static_cast<int>(static_cast<const char *>(nul) - text) : static_cast<int>(capacity);
 }
 
-// The 8-column glyph of code c, or null where the font has none: codes of
-// 128 and above, empty slots, and the short marker strings. The routines
-// read rows 0 to 9 and at most column 7, so a glyph needs 80 characters
-// and a width digit of 1 to 7.
-static const char *glyph_8(const char *const *font, unsigned char c)
+// A frame pixel's four bytes as one word, as plot_pixel writes them.
+static uint32_t frame_pixel(int r, int g, int b)
 {
-    if (c >= 128)
-        return nullptr;
-    const char *s = font[c];
-    if (!s || s[0] < '1' || s[0] > '7' || std::memchr(s, 0, 80))
-        return nullptr;
-    return s;
+    const unsigned char bytes[4] = {static_cast<unsigned char>(r), static_cast<unsigned char>(g),
+                                    static_cast<unsigned char>(b), 255};
+    uint32_t pixel;
+    std::memcpy(&pixel, bytes, 4);
+    return pixel;
 }
 
-// The 10-column glyph of code c, or null; rows 1 to 12 end at character 127.
-static const char *glyph_10(const char *const *font, unsigned char c)
+#if defined(__SSE2__) || defined(_M_X64)
+// Lane k all ones where bit k of the index is set, for pixels 0-3 and 4-7.
+struct eight_lanes {
+    alignas(16) uint32_t lane[8];
+};
+static constexpr auto lanes_of_bits = [] {
+    std::array<eight_lanes, 256> table{};
+    for (int bits = 0; bits < 256; ++bits)
+        for (int k = 0; k < 8; ++k)
+            table[bits].lane[k] = (bits >> k & 1) ? ~0u : 0u;
+    return table;
+}();
+
+// Rows 1 to Count of a glyph whose eight columns and Count rows all lie in
+// the frame, from `out` on, `stride` bytes a row. Every cell is written, the
+// ones without ink with their own value, so there is no branch per cell.
+template <int Count>
+static void put_rows(unsigned char *out, int64_t stride, const unsigned char *rows, unsigned columns,
+                     uint32_t pixel)
 {
-    if (c >= 128)
+    if (pixel == ~0u) {
+        // White, every bit set: the lanes themselves.
+        for (int i = 0; i < Count; ++i, out += stride) {
+            const __m128i *lanes = reinterpret_cast<const __m128i *>(lanes_of_bits[rows[i] & columns].lane);
+            __m128i *cells = reinterpret_cast<__m128i *>(out);
+            _mm_storeu_si128(cells, _mm_or_si128(_mm_loadu_si128(cells), _mm_load_si128(lanes)));
+            _mm_storeu_si128(cells + 1, _mm_or_si128(_mm_loadu_si128(cells + 1), _mm_load_si128(lanes + 1)));
+        }
+        return;
+    }
+    // old ^ ((old ^ colour) & lanes): the colour in the lanes, old elsewhere.
+    const __m128i colour = _mm_set1_epi32(static_cast<int>(pixel));
+    for (int i = 0; i < Count; ++i, out += stride) {
+        const __m128i *lanes = reinterpret_cast<const __m128i *>(lanes_of_bits[rows[i] & columns].lane);
+        __m128i *cells = reinterpret_cast<__m128i *>(out);
+        for (int half = 0; half < 2; ++half) {
+            const __m128i old = _mm_loadu_si128(cells + half);
+            _mm_storeu_si128(cells + half,
+                             _mm_xor_si128(old, _mm_and_si128(_mm_xor_si128(old, colour), _mm_load_si128(lanes + half))));
+        }
+    }
+}
+#else
+template <int Count>
+static void put_rows(unsigned char *out, int64_t stride, const unsigned char *rows, unsigned columns,
+                     uint32_t pixel)
+{
+    for (int i = 0; i < Count; ++i, out += stride)
+        for (unsigned bits = rows[i] & columns; bits != 0; bits &= bits - 1)
+            std::memcpy(out + 4 * std::countr_zero(bits), &pixel, 4);
+}
+#endif
+
+// The frame address of row 1 of a line's glyphs at column 0, row i landing
+// on frame row base + step * i (step is +-1); null unless rows 1 to Count
+// all lie inside the frame.
+template <int Count>
+static unsigned char *whole_rows(int64_t base, int step)
+{
+    const int64_t first = base + step, last = base + int64_t{step} * Count;
+    if (first < 0 || first >= frame_height || last < 0 || last >= frame_height)
         return nullptr;
-    const char *s = font[c];
-    if (!s || std::memchr(s, 0, 128))
-        return nullptr;
-    return s;
+    return frame_layer + 4 * frame_width * first;
 }
 
-// A character without a glyph moves the pen as the font's space does.
-static int width_of(const char *glyph, const char *const *font, int space_width)
+// A glyph cut off at an edge of the frame, cell by cell as plot_pixel cuts
+// off each one: rows 1 to Count as above, bit j of a row on column left + j,
+// `columns` the bits the routine reads.
+template <int Count>
+static void plot_glyph_clipped(const unsigned char *rows, unsigned columns, int64_t left, int64_t base, int step,
+                               uint32_t pixel)
 {
-    if (glyph)
-        return glyph[0] - '0';
-    const char *space = glyph_8(font, ' ');
-    return space ? space[0] - '0' : space_width;
+    if (left <= -8 || left >= frame_width)
+        return;
+    // The rows that land inside the frame: base + step * i in [0, height).
+    const int64_t lowest = step > 0 ? -base : base - (frame_height - 1);
+    const int64_t highest = step > 0 ? frame_height - 1 - base : base;
+    if (lowest > Count || highest < 1 || lowest > highest)
+        return;
+    const int first = static_cast<int>(lowest > 1 ? lowest : 1);
+    const int last = static_cast<int>(highest < Count ? highest : Count);
+    int shift = 0;
+    if (left < 0)
+        shift = static_cast<int>(-left);
+    else if (left > frame_width - 8)
+        columns &= (1u << (frame_width - left)) - 1;
+    unsigned char *out = frame_layer + 4 * (frame_width * (base + step * int64_t{first}) + left + shift);
+    for (int i = first; i <= last; ++i, out += 4 * int64_t{frame_width} * step)
+        for (unsigned bits = (rows[i - 1] & columns) >> shift; bits != 0; bits &= bits - 1)
+            std::memcpy(out + 4 * std::countr_zero(bits), &pixel, 4);
 }
 
-static bool ink(const char *glyph, int cell)
+// One glyph of a line: straight-line rows where it lies wholly inside the
+// frame (`line` from whole_rows), else cell by cell.
+template <int Count>
+static void plot_glyph(unsigned char *line, const unsigned char *rows, unsigned columns, int64_t left,
+                       int64_t base, int step, uint32_t pixel)
 {
-    return glyph && glyph[cell] != '0';
+    if (line && left >= 0 && left <= frame_width - 8)
+        put_rows<Count>(line + 4 * left, 4 * int64_t{frame_width} * step, rows, columns, pixel);
+    else
+        plot_glyph_clipped<Count>(rows, columns, left, base, step, pixel);
+}
+
+static bool ink(const small_glyph_ink &glyph, int i, int j)
+{
+    return (glyph.rows[i - 1] >> j & 1) != 0;
 }
 
 // One line in an 8-column font with the shared pen. Ink cell (i, j) lands
 // on column pen_x + j + shift and row y + rows * (i - 2).
-static void draw_8_column(const char *const *font, int space_width, int x, int y, int shift, int rows,
-                          int r, int g, int b)
+static void draw_8_column(const small_glyph_ink *font, int x, int y, int shift, int rows, int r, int g, int b)
 {
-    pen_x = x;
-    glyph_index = 0;
+    const uint32_t pixel = frame_pixel(r, g, b);
+    const int64_t base = int64_t{y} - 2 * rows;
+    unsigned char *line = whole_rows<9>(base, rows);
+    // Locals, not the shared pen: stores into the frame could otherwise
+    // alias it. It is the same once the line is done.
     const int length = bounded_length(text_line, sizeof text_line);
-    while (glyph_index < length) {
-        const char *glyph = glyph_8(font, static_cast<unsigned char>(text_line[glyph_index]));
-        glyph_width = width_of(glyph, font, space_width);
-        for (int i = 1; i <= 9; ++i)
-            for (int j = 0; j < glyph_width; ++j)
-                if (ink(glyph, 8 * i + j))
-                    plot_cell(int64_t{pen_x} + j + shift, int64_t{y} + rows * (i - 2), r, g, b);
-        pen_x = wrap_add(pen_x, glyph_width + 1);
-        ++glyph_index;
+    int pen = x, width = glyph_width;
+    for (int index = 0; index < length; ++index) {
+        const small_glyph_ink &glyph = font[static_cast<unsigned char>(text_line[index])];
+        width = glyph.width;
+        plot_glyph<9>(line, glyph.rows, (1u << width) - 1, int64_t{pen} + shift, base, rows, pixel);
+        pen = wrap_add(pen, width + 1);
     }
+    pen_x = pen;
+    glyph_index = length;
+    glyph_width = width;
 }
 
 // One line in font_c, 8 pixels a character whatever the glyph. Ink cell
 // (i, j) lands on column pen_x + j and row y + rows * i.
 static void draw_10_column(const char *text, int length, int x, int y, int rows, int r, int g, int b)
 {
-    pen_x = x;
-    glyph_index = 0;
-    while (glyph_index < length) {
-        const char *glyph = glyph_10(font_c, static_cast<unsigned char>(text[glyph_index]));
-        glyph_width = 8;
-        if (glyph) {
-            // Locals, not the shared pen: every frame draws fourteen lines,
-            // and stores into the frame could otherwise alias the globals.
-            const int64_t left = pen_x;
-            for (int i = 1; i <= 12; ++i) {
-                const int64_t row = int64_t{y} + rows * i;
-                if (row < 0 || row >= frame_height)
-                    continue;
-                const char *cells = glyph + 10 * i;
-                for (int j = 0; j < 8; ++j)
-                    if (cells[j] != '0')
-                        plot_cell(left + j, row, r, g, b);
-            }
-        }
-        pen_x = wrap_add(pen_x, glyph_width);
-        ++glyph_index;
+    const uint32_t pixel = frame_pixel(r, g, b);
+    unsigned char *line = whole_rows<12>(y, rows);
+    int pen = x;
+    for (int index = 0; index < length; ++index) {
+        const wide_glyph_ink &glyph = font_c_ink[static_cast<unsigned char>(text[index])];
+        plot_glyph<12>(line, glyph.rows, 0xFF, pen, y, rows, pixel);
+        pen = wrap_add(pen, 8);
     }
+    pen_x = pen;
+    glyph_index = length;
+    if (length > 0)
+        glyph_width = 8;
 }
 
 void draw_text_a(int x, int y, int r, int g, int b)
 {
-    draw_8_column(font_a, 2, x, y, 0, -1, r, g, b);
+    draw_8_column(font_a_ink, x, y, 0, -1, r, g, b);
 }
 
 void draw_text_b(int x, int y, int r, int g, int b)
 {
-    draw_8_column(font_b, 3, x, y, 1, +1, r, g, b);
+    draw_8_column(font_b_ink, x, y, 1, +1, r, g, b);
 }
 
 void draw_text_a_shadowed(int x, int y, int r, int g, int b)
@@ -154,11 +231,11 @@ void draw_text_a_hooked(int x, int y, int r, int g, int b, int tag)
     int pen = x;
     const int length = bounded_length(text_line, sizeof text_line);
     for (int index = 0; index < length; ++index) {
-        const char *glyph = glyph_8(font_a, static_cast<unsigned char>(text_line[index]));
-        const int n = width_of(glyph, font_a, 2) + 1;
+        const small_glyph_ink &glyph = font_a_ink[static_cast<unsigned char>(text_line[index])];
+        const int n = glyph.width + 1;
         for (int i = 1; i <= 9; ++i) {
             for (int j = 0; j < n; ++j) {
-                if (ink(glyph, 8 * i + j))
+                if (ink(glyph, i, j))
                     plot_cell(int64_t{pen} + j, int64_t{y} + i - 2, r, g, b);
                 glyph_cell_hook(wrap_add(pen, j), wrap_add(y, i), tag);
             }

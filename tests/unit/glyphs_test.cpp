@@ -265,4 +265,39 @@ TEST(glyphs, some_font_c_glyphs_are_exact)
             << "font_c '" << g.c << "'";
 }
 
+// The ink tables the routines draw from say what the strings say: the
+// routines' reading rules applied to every slot of every font.
+TEST(Glyphs, InkMasksMatchTheStringsForEveryCode)
+{
+    struct small_case {
+        const char *name;
+        const char *const *strings;
+        int slots;
+        const small_glyph_ink *ink;
+    };
+    const small_case small[] = {{"font_a", font_a, 128, font_a_ink}, {"font_b", font_b, 256, font_b_ink}};
+    for (const small_case &f : small) {
+        const char *space = f.strings[int{' '}];
+        for (int c = 0; c < 256; ++c) {
+            // A glyph is read below code 128 from a width digit of 1 to 7 and 80 characters.
+            const char *s = c < f.slots && c < 128 ? f.strings[c] : nullptr;
+            const bool glyph = s && s[0] >= '1' && s[0] <= '7' && std::strlen(s) >= 80;
+            const small_glyph_ink &got = f.ink[c];
+            EXPECT_EQ(got.width, (glyph ? s : space)[0] - '0') << f.name << " code " << c;
+            for (int i = 1; i <= 9; ++i)
+                for (int j = 0; j < 8; ++j)
+                    EXPECT_EQ((got.rows[i - 1] >> j & 1) != 0, glyph && s[8 * i + j] != '0')
+                        << f.name << " code " << c << " row " << i << " column " << j;
+        }
+    }
+    for (int c = 0; c < 256; ++c) {
+        const char *s = c < 128 ? font_c[c] : nullptr;
+        const bool glyph = s && std::strlen(s) >= 128;
+        for (int i = 1; i <= 12; ++i)
+            for (int j = 0; j < 8; ++j)
+                EXPECT_EQ((font_c_ink[c].rows[i - 1] >> j & 1) != 0, glyph && s[10 * i + j] != '0')
+                    << "font_c code " << c << " row " << i << " column " << j;
+    }
+}
+
 } // namespace

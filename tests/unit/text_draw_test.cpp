@@ -1,10 +1,13 @@
 #include "frame/frame_layers.h"
+#include "text/glyphs.h"
 #include "text/text_draw.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -291,6 +294,102 @@ TEST(text_draw, a_full_buffer_without_nul_stops_at_its_end)
     EXPECT_EQ(pen_x, 260 * 8);
     draw_text_a(0, 100, 255, 255, 255);
     EXPECT_EQ(glyph_index, 260);
+}
+
+// ---- every routine against its cell rule, read from the glyph strings ----
+
+// Where a routine puts glyph cell (i, j) of the glyph drawn with its pen at
+// `pen`, which rows and columns it reads, and the font it reads them from.
+struct cell_rule {
+    const char *routine;
+    const char *const *font;
+    bool wide;        // font_c's 10-column strings
+    int extra;        // columns read past the width
+    int dx, dy, sy;   // cell (i, j) lands on (pen + j + dx, y + sy * i + dy)
+};
+const cell_rule cell_rules[] = {
+    {"draw_text_a", font_a, false, 0, 0, 2, -1},
+    {"draw_text_a_hooked", font_a, false, 1, 0, -2, +1},
+    {"draw_text_b", font_b, false, 0, 1, -2, +1},
+    {"draw_text_c", font_c, true, 0, 0, 0, -1},
+    {"draw_string_c", font_c, true, 0, 0, 0, +1},
+};
+
+// The frame the routine must leave: each ink cell that lands inside the
+// frame plotted, everything else as it was. The pen wraps at 32 bits.
+std::vector<unsigned char> by_the_rule(const cell_rule &rule, const std::vector<unsigned char> &before,
+                                       const std::string &text, int x, int y, const rgb &colour)
+{
+    std::vector<unsigned char> frame = before;
+    const int font_slots = rule.font == font_a ? 128 : 256;
+    const char *space = rule.font[int{' '}];
+    uint32_t pen = static_cast<uint32_t>(x);
+    for (unsigned char c : text) {
+        const char *s = c < font_slots && c < 128 ? rule.font[c] : nullptr;
+        const bool glyph = s && (rule.wide ? std::strlen(s) >= 128 : s[0] >= '1' && s[0] <= '7' && std::strlen(s) >= 80);
+        const int width = rule.wide ? 8 : (glyph ? s : space)[0] - '0';
+        for (int i = 1; glyph && i <= (rule.wide ? 12 : 9); ++i)
+            for (int j = 0; j < width + rule.extra; ++j) {
+                if (s[(rule.wide ? 10 : 8) * i + j] == '0')
+                    continue;
+                const int64_t fx = int64_t{static_cast<int32_t>(pen)} + j + rule.dx;
+                const int64_t fy = int64_t{y} + rule.sy * i + rule.dy;
+                if (fx < 0 || fy < 0 || fx >= 320 || fy >= 240)
+                    continue;
+                unsigned char *px = &frame[4 * (320 * fy + fx)];
+                px[0] = static_cast<unsigned char>(colour[0]);
+                px[1] = static_cast<unsigned char>(colour[1]);
+                px[2] = static_cast<unsigned char>(colour[2]);
+                px[3] = 255;
+            }
+        pen += static_cast<uint32_t>(rule.wide ? 8 : width + 1);
+    }
+    return frame;
+}
+
+TEST(TextDraw, EveryRoutineFollowsItsCellRuleAtEveryEdge)
+{
+    // Every code, in lines of 32, and a short mixed line for the edges.
+    std::vector<std::string> all_codes;
+    for (int c = 1; c < 256; c += 32) {
+        std::string line;
+        for (int k = c; k < c + 32 && k < 256; ++k) line += static_cast<char>(k);
+        all_codes.push_back(line);
+    }
+    // '_' leads: font_c's has ink in all eight columns.
+    const std::string edge_text = "_Hg@\\ M|W~\x90Q";
+    struct place {
+        int x, y;
+    };
+    std::vector<place> places;
+    places.resize(all_codes.size(), place{4, 120});
+    const int xs[] = {INT_MIN + 3, -1000, -9, -8, -5, 0, 150, 300, 312, 313, 317, 319, 320, INT_MAX - 20};
+    const int ys[] = {INT_MIN, -13, -1, 0, 3, 11, 12, 13, 120, 227, 228, 238, 239, 240, 251, INT_MAX - 3};
+    for (int x : xs)
+        for (int y : ys) places.push_back({x, y});
+
+    // A frame of varied bytes: the cells without ink must keep theirs. The
+    // block goes on past the frame; nothing may land there either.
+    constexpr size_t frame_bytes = 320 * 240 * 4, guard_bytes = 320 * 16 * 4;
+    std::vector<unsigned char> before(frame_bytes + guard_bytes);
+    for (size_t i = 0; i < before.size(); ++i) before[i] = static_cast<unsigned char>(i * 13 + i / 1280);
+    create_frame_layers();
+    const rgb colours[] = {{255, 255, 255}, {9, 200, 77}};
+    for (const cell_rule &rule : cell_rules)
+        for (const rgb &colour : colours)
+            for (size_t p = 0; p < places.size(); ++p) {
+                const std::string &text = p < all_codes.size() ? all_codes[p] : edge_text;
+                std::memcpy(frame_layer, before.data(), before.size());
+                by_name(rule.routine)(text, places[p].x, places[p].y, colour[0], colour[1], colour[2]);
+                const std::vector<unsigned char> want = by_the_rule(rule, before, text, places[p].x, places[p].y, colour);
+                if (std::memcmp(frame_layer, want.data(), want.size()) == 0)
+                    continue;
+                size_t at = 0;
+                while (frame_layer[at] == want[at]) ++at;
+                ADD_FAILURE() << rule.routine << " at " << places[p].x << "," << places[p].y << " colour "
+                              << colour[0] << " text #" << p << ": first difference at pixel (" << at / 4 % 320
+                              << ", " << at / 4 / 320 << ") byte " << at % 4 << (at >= frame_bytes ? ", past the frame" : "");
+            }
 }
 
 }  // namespace
