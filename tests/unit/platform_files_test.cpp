@@ -318,6 +318,66 @@ TEST_F(PlatformFiles, moves_replace_only_when_asked)
     EXPECT_EQ(get("old.bin"), "new");
 }
 
+// Replacing follows what Windows does to the file in the way: a read-only
+// one is refused, the new file takes the old one's permissions, and through
+// a symbolic link the file it names is replaced while the link stays.
+TEST_F(PlatformFiles, replacing_respects_read_only_files_permissions_and_links)
+{
+    const auto mode = [](const char *name) { return fs::status(name).permissions(); };
+    put("new.bin", "new");
+    put("old.bin", "old");
+    ASSERT_EQ(chmod("old.bin", 0444), 0);
+    EXPECT_FALSE(MoveFileExA("new.bin", "old.bin", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(get("old.bin"), "old");
+    EXPECT_EQ(get("new.bin"), "new");
+
+    ASSERT_EQ(chmod("old.bin", 0640), 0);
+    ASSERT_EQ(chmod("new.bin", 0666), 0);
+    EXPECT_TRUE(MoveFileExA("new.bin", "old.bin", MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_EQ(get("old.bin"), "new");
+    EXPECT_EQ(mode("old.bin"), static_cast<fs::perms>(0640));
+
+    fs::create_directory("elsewhere");
+    put("elsewhere/real.bin", "real");
+    fs::create_symlink("elsewhere/real.bin", "link.bin");
+    put("new.bin", "through the link");
+    EXPECT_TRUE(MoveFileExA("new.bin", "link.bin", MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_TRUE(fs::is_symlink("link.bin"));
+    EXPECT_EQ(get("elsewhere/real.bin"), "through the link");
+
+    ASSERT_EQ(chmod("elsewhere/real.bin", 0444), 0);
+    put("new.bin", "new");
+    EXPECT_FALSE(MoveFileExA("new.bin", "link.bin", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << "the file it names is read-only";
+    EXPECT_EQ(get("elsewhere/real.bin"), "through the link");
+
+    fs::create_symlink("elsewhere/none.bin", "dangling.bin");
+    EXPECT_FALSE(MoveFileExA("new.bin", "dangling.bin", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_TRUE(fs::is_symlink("dangling.bin"));
+    EXPECT_EQ(get("new.bin"), "new");
+}
+
+// A link to a file on another file system cannot be replaced by a rename.
+TEST_F(PlatformFiles, a_link_to_another_disk_is_refused_and_kept)
+{
+    struct stat here, shm;
+    if (stat(".", &here) != 0 || stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    char pattern[] = "/dev/shm/uda_link_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path real = fs::path(pattern) / "real.bin";
+    put(real.string(), "real");
+    fs::create_symlink(real, "link.bin");
+    put("new.bin", "new");
+    EXPECT_FALSE(MoveFileExA("new.bin", "link.bin", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SAME_DEVICE));
+    EXPECT_TRUE(fs::is_symlink("link.bin"));
+    EXPECT_EQ(get(real.string()), "real");
+    EXPECT_EQ(get("new.bin"), "new");
+    fs::remove_all(pattern);
+}
+
 TEST(PlatformTime, recorded_pauses_add_up_without_sleeping)
 {
     test_record_sleeps(true);

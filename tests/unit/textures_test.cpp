@@ -221,6 +221,7 @@ TEST_F(load_bitmap_test, refusals_and_what_the_slot_keeps)
         {"negative width", negative_width, false, nullptr, unchanged, 0, 0},
         {"65536 x 65536: size beyond 32 bits", header_only(65536, 65536), false, nullptr, unchanged, 0, 0},
         {"most negative height", header_only(1, INT32_MIN), false, nullptr, unchanged, 0, 0},
+        {"width 0, most negative height", header_only(0, INT32_MIN), false, nullptr, unchanged, 0, 0},
         {"largest sizes: width x height x 3 past 63 bits", header_only(INT32_MAX, INT32_MIN), false, nullptr, unchanged,
          0, 0},
         {"cannot be opened", good, false, "CreateFileA", unchanged, 0, 0},
