@@ -14,9 +14,7 @@ typedef unsigned short WORD;
 typedef uint32_t DWORD;
 typedef unsigned int UINT;
 typedef int32_t LONG;
-typedef int INT;
 typedef short SHORT;
-typedef char CHAR;
 typedef WORD ATOM;
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
@@ -29,7 +27,6 @@ typedef DWORD *LPDWORD;
 
 #define WINAPI
 #define CALLBACK
-#define APIENTRY
 
 #ifndef TRUE
 #define TRUE 1
@@ -141,7 +138,6 @@ struct OVERLAPPED;
 typedef OVERLAPPED *LPOVERLAPPED;
 
 // ---- messages ----------------------------------------------------------------
-#define WM_NULL 0x0000
 #define WM_CREATE 0x0001
 #define WM_DESTROY 0x0002
 #define WM_MOVE 0x0003
@@ -169,7 +165,6 @@ typedef OVERLAPPED *LPOVERLAPPED;
 #define WM_RBUTTONDBLCLK 0x0206
 #define WM_MBUTTONDOWN 0x0207
 #define WM_MBUTTONUP 0x0208
-#define WM_MBUTTONDBLCLK 0x0209
 
 // Buttons and keys held, in wParam of mouse messages.
 #define MK_LBUTTON 0x0001
@@ -226,7 +221,6 @@ typedef OVERLAPPED *LPOVERLAPPED;
 #define VK_F8 0x77
 #define VK_F9 0x78
 #define VK_F10 0x79
-#define VK_F11 0x7A
 #define VK_F12 0x7B
 #define VK_OEM_1 0xBA
 #define VK_OEM_PLUS 0xBB
@@ -243,7 +237,6 @@ typedef OVERLAPPED *LPOVERLAPPED;
 // ---- classes, windows, system metrics ------------------------------------------
 #define CS_VREDRAW 0x0001
 #define CS_HREDRAW 0x0002
-#define CS_DBLCLKS 0x0008
 #define CS_OWNDC 0x0020
 
 #define WS_POPUP 0x80000000u
@@ -273,7 +266,6 @@ typedef OVERLAPPED *LPOVERLAPPED;
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u
 #define FILE_SHARE_READ 0x00000001
-#define FILE_SHARE_WRITE 0x00000002
 #define CREATE_NEW 1
 #define CREATE_ALWAYS 2
 #define OPEN_EXISTING 3
