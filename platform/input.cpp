@@ -1,9 +1,10 @@
 // Key, button and pointer state, kept from the events of an X connection of
 // our own: XInput2 raw events on the root window report every key and
 // button system-wide, whatever has the focus, and say when the pointer
-// moved. The state that GetAsyncKeyState and GetCursorPos report is read
-// from memory; the server is asked only for the pointer's position, once a
-// frame while it moves. Without XInput2 every call asks, as it must.
+// moved; motion over our own windows says where to. The state that
+// GetAsyncKeyState and GetCursorPos report is read from memory; the server
+// is asked for the pointer's position only after it moved elsewhere, once a
+// frame at most. Without XInput2 every call asks, as it must.
 #include "platform/layer_internal.h"
 
 #include <SDL.h>
@@ -213,8 +214,10 @@ void layer_watch_window(unsigned long x_window)
 {
     if (x_display == nullptr || x_window == 0)
         return;
+    // Done before SDL's connection can destroy the window again: a request
+    // naming a window that is gone would end the process.
     XSelectInput(x_display, x_window, StructureNotifyMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask);
-    XFlush(x_display);
+    XSync(x_display, False);
 }
 
 bool layer_window_origin(unsigned long x_window, int *x, int *y)
@@ -255,11 +258,19 @@ static void handle(XEvent &event)
         if (event.xcookie.extension == xi_opcode)
             handle_raw(&event.xcookie);
         break;
-    // Our own windows' motion and crossings: a warp makes no raw event.
+    // Motion over our own windows and crossings of their edges say where
+    // the pointer is: the raw motion before them needs no question, and a
+    // warp, which makes no raw event, is seen too.
     case MotionNotify:
+        pointer_x = event.xmotion.x_root;
+        pointer_y = event.xmotion.y_root;
+        pointer_moved = false;
+        break;
     case EnterNotify:
     case LeaveNotify:
-        pointer_moved = true;
+        pointer_x = event.xcrossing.x_root;
+        pointer_y = event.xcrossing.y_root;
+        pointer_moved = false;
         break;
     case ConfigureNotify: {
         const XConfigureEvent &c = event.xconfigure;

@@ -435,12 +435,15 @@ static SDL_Window *create_gl_window(const char *title, int x, int y, int width, 
     return nullptr;
 }
 
+// The X window under an SDL window, made on SDL's connection. Our own
+// connection may name it only once the server has made it.
 static unsigned long x_window_of(SDL_Window *sdl)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11)
         return 0;
+    XSync(info.info.x11.display, False);
     return info.info.x11.window;
 }
 

@@ -82,6 +82,85 @@ TEST(PlatformMessages, sent_messages_reach_the_procedure_inside_the_calls)
     EXPECT_TRUE(UnregisterClassA(class_name, nullptr));
 }
 
+// Windows tells the active window it is no longer active, and that it has
+// lost the keyboard, before it is destroyed.
+TEST(PlatformMessages, the_active_window_is_deactivated_before_it_is_destroyed)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "no X display";
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = logging_proc;
+    wc.lpszClassName = class_name;
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND window = CreateWindowExA(0, class_name, "uda destroyed", WS_POPUP, 0, 0, 32, 32, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOW);
+    sent.clear();
+    ASSERT_TRUE(DestroyWindow(window));
+    std::vector<UINT> order;
+    for (const logged_message &m : sent)
+        order.push_back(m.message);
+    const std::vector<UINT> expected = {WM_ACTIVATE, WM_KILLFOCUS, WM_DESTROY, WM_NCDESTROY};
+    EXPECT_EQ(order, expected);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(LOWORD(sent[0].wParam), WA_INACTIVE);
+
+    // A window never shown was never active: it hears only its destruction.
+    window = CreateWindowExA(0, class_name, "uda hidden", WS_POPUP, 0, 0, 32, 32, nullptr, nullptr, nullptr,
+                             nullptr);
+    ASSERT_NE(window, nullptr);
+    sent.clear();
+    ASSERT_TRUE(DestroyWindow(window));
+    EXPECT_FALSE(saw(WM_ACTIVATE));
+    EXPECT_FALSE(saw(WM_KILLFOCUS));
+    EXPECT_TRUE(UnregisterClassA(class_name, nullptr));
+}
+
+// What the default procedure does for the messages a procedure forwards.
+TEST(PlatformMessages, the_default_procedure_acts_as_on_windows)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "no X display";
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = logging_proc;
+    wc.lpszClassName = class_name;
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND first = CreateWindowExA(0, class_name, "uda first", WS_POPUP, 0, 0, 32, 32, nullptr, nullptr, nullptr,
+                                 nullptr);
+    HWND second = CreateWindowExA(0, class_name, "uda second", WS_POPUP, 40, 0, 32, 32, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ShowWindow(first, SW_SHOW);
+
+    EXPECT_EQ(TRUE, DefWindowProcA(first, WM_NCCREATE, 0, 0));
+    // An activated window that is not minimised takes the focus from the other.
+    sent.clear();
+    EXPECT_EQ(0, DefWindowProcA(second, WM_ACTIVATE, WA_ACTIVE, 0));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].message, static_cast<UINT>(WM_KILLFOCUS)) << "to the first";
+    EXPECT_EQ(sent[1].message, static_cast<UINT>(WM_SETFOCUS)) << "to the second";
+    sent.clear();
+    EXPECT_EQ(0, DefWindowProcA(first, WM_ACTIVATE, MAKELONG(WA_ACTIVE, 1), 0));
+    EXPECT_TRUE(sent.empty()) << "minimised, it does not take the focus";
+    // Alt+F4 and the close command lead to WM_CLOSE, which destroys.
+    sent.clear();
+    EXPECT_EQ(0, DefWindowProcA(second, WM_SYSKEYDOWN, VK_F4, 1 | 1L << 29));
+    EXPECT_TRUE(saw(WM_SYSCOMMAND));
+    EXPECT_TRUE(saw(WM_CLOSE));
+    EXPECT_EQ(0, DefWindowProcA(second, WM_CLOSE, 0, 0));
+    EXPECT_FALSE(DestroyWindow(second)) << "WM_CLOSE destroyed it";
+    EXPECT_EQ(0, DefWindowProcA(first, WM_SYSCOMMAND, SC_CLOSE | 0x3, 0));
+    EXPECT_TRUE(saw(WM_CLOSE));
+    // Everything else is answered with 0.
+    for (UINT message : {WM_CREATE, WM_SETFOCUS, WM_KILLFOCUS, WM_SHOWWINDOW, WM_SIZE, WM_MOVE, WM_CHAR,
+                         WM_SYSKEYUP, WM_LBUTTONDBLCLK, WM_DESTROY})
+        EXPECT_EQ(0, DefWindowProcA(first, message, 1, 1)) << "message " << message;
+    EXPECT_TRUE(DestroyWindow(first));
+    EXPECT_TRUE(UnregisterClassA(class_name, nullptr));
+}
+
 TEST(PlatformMessages, a_class_with_windows_stays_registered)
 {
     if (!getenv("DISPLAY"))
