@@ -236,6 +236,8 @@ static bool open_video()
     // Windows does not grab the pointer while a button is held.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Nor does it drop a click that comes just after the window got the focus.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         layer_fail(layer_error_video, "cannot start the video system: %s", SDL_GetError());
         return false;
