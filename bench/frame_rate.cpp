@@ -23,8 +23,32 @@
 // Every X round trip of the process, Mesa's included: Xlib waits for its
 // replies in xcb_wait_for_reply64, Mesa in the reply functions of libxcb and
 // its extensions (which call xcb_wait_for_reply) and in xcb_request_check.
-// The executable exports these in place of libxcb's and counts each call.
+// The executable exports these in place of libxcb's and counts each request
+// waited for once: Xlib asks twice for every reply it waits for.
 static unsigned long long round_trips = 0;
+
+static void count_wait(xcb_connection_t *c, uint64_t request)
+{
+    static struct {
+        xcb_connection_t *connection;
+        uint32_t request;
+    } last[8];
+    const uint32_t low = static_cast<uint32_t>(request);
+    for (auto &l : last) {
+        if (l.connection == c) {
+            if (l.request != low)
+                ++round_trips;
+            l.request = low;
+            return;
+        }
+        if (l.connection == nullptr) {
+            l = {c, low};
+            ++round_trips;
+            return;
+        }
+    }
+    ++round_trips;
+}
 
 template <typename F>
 static F next_definition(F, const char *name)
@@ -35,21 +59,21 @@ static F next_definition(F, const char *name)
 extern "C" void *xcb_wait_for_reply(xcb_connection_t *c, unsigned int request, xcb_generic_error_t **e)
 {
     static auto real = next_definition(&xcb_wait_for_reply, "xcb_wait_for_reply");
-    ++round_trips;
+    count_wait(c, request);
     return real(c, request, e);
 }
 
 extern "C" void *xcb_wait_for_reply64(xcb_connection_t *c, uint64_t request, xcb_generic_error_t **e)
 {
     static auto real = next_definition(&xcb_wait_for_reply64, "xcb_wait_for_reply64");
-    ++round_trips;
+    count_wait(c, request);
     return real(c, request, e);
 }
 
 extern "C" xcb_generic_error_t *xcb_request_check(xcb_connection_t *c, xcb_void_cookie_t cookie)
 {
     static auto real = next_definition(&xcb_request_check, "xcb_request_check");
-    ++round_trips;
+    count_wait(c, cookie.sequence);
     return real(c, cookie);
 }
 
