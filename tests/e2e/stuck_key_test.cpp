@@ -61,24 +61,6 @@ class stuck_key : public ::testing::Test {
         return area;
     }
 
-    // Is the crosshair at frame pixel (fx, fy)? Its centre and a point on
-    // each arm are white; the backdrop there never is.
-    bool crosshair_at(int fx, int fy)
-    {
-        x_picture area;
-        const int x0 = (fx - 4) * zoom, y0 = (239 - fy - 4) * zoom;
-        if (!x_grab_area(s, x0, y0, 9 * zoom, 9 * zoom, &area))
-            return false;
-        const int points[5][2] = {{0, 0}, {3, 0}, {-3, 0}, {0, 3}, {0, -3}};
-        for (const auto &p : points) {
-            unsigned char c[3];
-            if (!x_pixel(area, (4 + p[0]) * zoom + zoom / 2, (4 - p[1]) * zoom + zoom / 2, c) || c[0] != 255 ||
-                c[1] != 255 || c[2] != 255)
-                return false;
-        }
-        return true;
-    }
-
     // Milliseconds for the crosshair to follow the pointer over `moves`
     // spots right of the cube, each found drawn before the next move; -1
     // when one never shows. A pass that pauses 100 ms for a held key makes
@@ -92,7 +74,7 @@ class stuck_key : public ::testing::Test {
             x_move_pointer(s, left + wx, top + wy);
             const int cx = (int)((float)wx / (float)(320 * zoom) * 320.0f);
             const int cy = (int)((float)(240 * zoom - wy) / (float)(240 * zoom) * 240.0f);
-            if (!x_wait_until(s, 3000, [&] { return crosshair_at(cx, cy); }))
+            if (!x_wait_until(s, 3000, [&] { return x_crosshair_shown(s, zoom, cx, cy); }))
                 return -1;
         }
         return (long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)

@@ -293,6 +293,21 @@ bool x_grab_area(x_session &s, int x, int y, int width, int height, x_picture *p
     return true;
 }
 
+bool x_crosshair_shown(x_session &s, int zoom, int fx, int fy)
+{
+    x_picture area;
+    if (!x_grab_area(s, (fx - 4) * zoom, (239 - fy - 4) * zoom, 9 * zoom, 9 * zoom, &area))
+        return false;
+    const int points[5][2] = {{0, 0}, {3, 0}, {-3, 0}, {0, 3}, {0, -3}};
+    for (const auto &p : points) {
+        unsigned char c[3];
+        if (!x_pixel(area, (4 + p[0]) * zoom + zoom / 2, (4 - p[1]) * zoom + zoom / 2, c) || c[0] != 255 ||
+            c[1] != 255 || c[2] != 255)
+            return false;
+    }
+    return true;
+}
+
 bool x_pixel(const x_picture &picture, int x, int y, unsigned char rgb[3])
 {
     if (x < 0 || y < 0 || x >= picture.width || y >= picture.height)
