@@ -1,6 +1,8 @@
 // The window procedure and the key and mouse state it keeps.
 #include "app/input_state.h"
 
+#include <cstring>
+
 unsigned char key_down[256];
 int mouse_x, mouse_y;
 int mouse_button[3];
@@ -17,8 +19,13 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 {
     switch (message) {
     case WM_ACTIVATE:
-        // The high word is the minimised flag; active or not does not matter.
+        // The high word is the minimised flag and alone decides whether
+        // frames are composed. A window that is no longer active hears no
+        // more key-ups, so no key counts as down; one still held comes back
+        // with its next auto-repeat.
         window_active = HIWORD(wParam) == 0 ? 1 : 0;
+        if (LOWORD(wParam) == WA_INACTIVE)
+            memset(key_down, 0, sizeof key_down);
         return 0;
     case WM_SYSCOMMAND:
         // Keep the screen saver and the monitor power-down away. The whole

@@ -1,8 +1,11 @@
 // Whole frames per second at each zoom on the current display: the
 // program's own frame pass against a GL baseline that issues only the GL
 // work a frame needs, and against an SDL2 renderer presenting a 320 x 240
-// streaming texture. Run from the folder that holds bmp_cube/.
+// streaming texture; and the X round trips each frame makes. Run from the
+// folder that holds bmp_cube/.
 #include "app/compose.h"
+#include "app/frame_loop.h"
+#include "app/input_state.h"
 #include "app/render_window.h"
 #include "frame/frame_layers.h"
 #include "world/state.h"
@@ -11,9 +14,69 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <xcb/xcb.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+// Every X round trip of the process, Mesa's included: Xlib waits for its
+// replies in xcb_wait_for_reply64, Mesa in the reply functions of libxcb and
+// its extensions (which call xcb_wait_for_reply) and in xcb_request_check.
+// The executable exports these in place of libxcb's and counts each request
+// waited for once: Xlib asks twice for every reply it waits for.
+static unsigned long long round_trips = 0;
+
+static void count_wait(xcb_connection_t *c, uint64_t request)
+{
+    static struct {
+        xcb_connection_t *connection;
+        uint32_t request;
+    } last[8];
+    const uint32_t low = static_cast<uint32_t>(request);
+    for (auto &l : last) {
+        if (l.connection == c) {
+            if (l.request != low)
+                ++round_trips;
+            l.request = low;
+            return;
+        }
+        if (l.connection == nullptr) {
+            l = {c, low};
+            ++round_trips;
+            return;
+        }
+    }
+    ++round_trips;
+}
+
+template <typename F>
+static F next_definition(F, const char *name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+extern "C" void *xcb_wait_for_reply(xcb_connection_t *c, unsigned int request, xcb_generic_error_t **e)
+{
+    static auto real = next_definition(&xcb_wait_for_reply, "xcb_wait_for_reply");
+    count_wait(c, request);
+    return real(c, request, e);
+}
+
+extern "C" void *xcb_wait_for_reply64(xcb_connection_t *c, uint64_t request, xcb_generic_error_t **e)
+{
+    static auto real = next_definition(&xcb_wait_for_reply64, "xcb_wait_for_reply64");
+    count_wait(c, request);
+    return real(c, request, e);
+}
+
+extern "C" xcb_generic_error_t *xcb_request_check(xcb_connection_t *c, xcb_void_cookie_t cookie)
+{
+    static auto real = next_definition(&xcb_request_check, "xcb_request_check");
+    count_wait(c, cookie.sequence);
+    return real(c, cookie);
+}
 
 static bool started = false;
 
@@ -39,12 +102,27 @@ static bool open_window_at(int zoom)
     return true;
 }
 
-static void set_fps(benchmark::State &state)
+static void set_fps(benchmark::State &state, double frames)
 {
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
 }
 
-// What the program does for each shown frame.
+static void set_round_trips(benchmark::State &state, unsigned long long before, double frames)
+{
+    state.counters["round_trips"] = frames > 0 ? static_cast<double>(round_trips - before) / frames : 0.0;
+}
+
+// Hands every waiting message to the window, so that the timed passes start
+// from an empty queue.
+static void drain_messages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+}
+
+// The frame loop's own pass, with no input: the queue is polled, a frame
+// is composed, presented and swapped, and the bindings look at the keys.
 static void program_frame(benchmark::State &state)
 {
     start_program_state();
@@ -53,14 +131,16 @@ static void program_frame(benchmark::State &state)
         state.SkipWithError("no window");
         return;
     }
-    for (auto _ : state) {
-        draw_frame();
-        present_frame();
-        SwapBuffers(device_context);
-    }
+    drain_messages();
+    const int frames_before = frame_count;
+    const unsigned long long trips_before = round_trips;
+    for (auto _ : state)
+        frame_loop_pass();
+    const double frames = frame_count - frames_before;
+    set_round_trips(state, trips_before, frames);
     glFinish();
     close_render_window();
-    set_fps(state);
+    set_fps(state, frames);
 }
 
 // Only the GL work that one frame needs: clear, the 24 cube vertices, the
@@ -78,6 +158,8 @@ static void gl_baseline_frame(benchmark::State &state)
     std::memset(pixels, 255, sizeof pixels);
     const float a = 1.0f;
     float angle = 0.0f;
+    drain_messages();
+    const unsigned long long trips_before = round_trips;
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
@@ -107,9 +189,10 @@ static void gl_baseline_frame(benchmark::State &state)
         SwapBuffers(device_context);
         angle += 1.0f;
     }
+    set_round_trips(state, trips_before, static_cast<double>(state.iterations()));
     glFinish();
     close_render_window();
-    set_fps(state);
+    set_fps(state, static_cast<double>(state.iterations()));
 }
 
 // What a user would otherwise pick: an SDL2 renderer presenting a streaming
@@ -138,7 +221,7 @@ static void sdl_renderer_frame(benchmark::State &state)
             SDL_RenderCopy(renderer, texture, nullptr, nullptr);
             SDL_RenderPresent(renderer);
         }
-        set_fps(state);
+        set_fps(state, static_cast<double>(state.iterations()));
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(renderer, &info) == 0) state.SetLabel(info.name);
     }

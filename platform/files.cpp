@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -48,6 +49,8 @@ static const error_text system_texts[] = {
     {ERROR_WRITE_FAULT, "The system cannot write to the specified device."},
     {ERROR_READ_FAULT, "The system cannot read from the specified device."},
     {ERROR_GEN_FAILURE, "A device attached to the system is not functioning."},
+    {ERROR_SHARING_VIOLATION, "The process cannot access the file because it is being used by another process."},
+    {ERROR_NOT_SAME_DEVICE, "The system cannot move the file to a different disk drive."},
     {ERROR_HANDLE_DISK_FULL, "The disk is full."},
     {ERROR_FILE_EXISTS, "The file exists."},
     {ERROR_INVALID_PARAMETER, "The parameter is incorrect."},
@@ -405,10 +408,14 @@ static bool sync_folder(const std::string &path)
     return result == 0;
 }
 
+// A file without any write permission is what Windows calls read-only.
+static bool read_only(const struct stat &info) { return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
 BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags)
 {
+    // As when another process holds the old file open.
     if (layer_call_fails(call_MoveFileExA)) {
-        SetLastError(ERROR_ACCESS_DENIED);
+        SetLastError(ERROR_SHARING_VIOLATION);
         return FALSE;
     }
     if (existing == nullptr || replacement == nullptr) {
@@ -422,14 +429,45 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags)
         SetLastError(path_error(errno, from));
         return FALSE;
     }
+    struct stat old;
+    bool replacing = lstat(to.c_str(), &old) == 0;
     // Without the replace flag an existing target stays as it is.
-    if (!(flags & MOVEFILE_REPLACE_EXISTING) && lstat(to.c_str(), &info) == 0) {
+    if (replacing && !(flags & MOVEFILE_REPLACE_EXISTING)) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return FALSE;
     }
+    if (replacing && S_ISLNK(old.st_mode)) {
+        // The file the link names is replaced and the link keeps working; a
+        // link that names nothing, or a file on another disk, is refused.
+        char *target = realpath(to.c_str(), nullptr);
+        if (target == nullptr) {
+            SetLastError(path_error(errno, to));
+            return FALSE;
+        }
+        to = target;
+        free(target);
+        if (stat(to.c_str(), &old) != 0) {
+            SetLastError(path_error(errno, to));
+            return FALSE;
+        }
+    }
+    if (replacing) {
+        if (S_ISDIR(old.st_mode) || read_only(old)) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+        // The new file takes the place of the old one with its permissions.
+        if (S_ISREG(old.st_mode) && S_ISREG(info.st_mode) && (info.st_mode & 07777) != (old.st_mode & 07777) &&
+            chmod(from.c_str(), old.st_mode & 07777) != 0) {
+            SetLastError(path_error(errno, from));
+            return FALSE;
+        }
+    }
     if (rename(from.c_str(), to.c_str()) != 0) {
         int error = errno;
-        SetLastError(error == EXDEV ? ERROR_ACCESS_DENIED : path_error(error, to));
+        if (replacing && S_ISREG(info.st_mode))
+            chmod(from.c_str(), info.st_mode & 07777);
+        SetLastError(error == EXDEV ? ERROR_NOT_SAME_DEVICE : path_error(error, to));
         return FALSE;
     }
     // The rename lasts through a crash only once the folders are written.

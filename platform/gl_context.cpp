@@ -180,5 +180,6 @@ BOOL SwapBuffers(HDC dc)
         return FALSE;
     }
     SDL_GL_SwapWindow(sdl);
+    layer_new_frame();
     return TRUE;
 }

@@ -44,8 +44,38 @@ enum layer_error {
 // files.cpp: keeps the text for this kind and sets the last error to its code.
 void layer_fail(layer_error kind, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
-// window.cpp: the SDL window of a live window handle, or null.
-SDL_Window *layer_sdl_window(HWND window);
-// window.cpp: the pixel format set on a live window (0: none yet).
-int layer_pixel_format(HWND window);
+// window.cpp: windows and their state.
+SDL_Window *layer_sdl_window(HWND window);  // of a live window handle, or null
+int layer_pixel_format(HWND window);        // 0: none set yet
 void layer_set_pixel_format(HWND window, int format);
+HWND layer_window_of_sdl_id(unsigned int sdl_id);
+HWND layer_window_of_x(unsigned long x_window);
+HWND layer_event_window(unsigned int sdl_id);  // id 0: the focus window's
+bool layer_window_minimised(HWND window);
+void layer_set_window_minimised(HWND window, bool minimised);
+bool layer_window_origin_cached(HWND window, int *x, int *y);  // no round trip
+LRESULT layer_send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void layer_give_focus(HWND window);
+// Focus changes that the display reports; they post what Windows sends.
+void layer_focus_gained(HWND window);
+void layer_focus_lost(HWND window);
+// A window's configure and reparent events (x, y relative to its parent).
+void layer_window_configured(unsigned long x_window, int x, int y, int width, int height, bool synthetic);
+void layer_window_reparented(unsigned long x_window, bool into_frame);
+bool layer_video_ready();
+bool layer_x11_driver();  // key and focus events come as X events
+
+// messages.cpp: the queue and SDL's events.
+void layer_post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void layer_remove_messages(HWND window);
+void layer_pump_sdl();
+
+// input.cpp: the X connection of our own and the input state it keeps.
+bool layer_open_input();  // false: the display cannot be reached
+bool layer_has_x_input();
+void layer_take_in_events();  // what has reached the connection, no round trip
+void layer_watch_window(unsigned long x_window);
+bool layer_window_origin(unsigned long x_window, int *x, int *y);  // one round trip
+void layer_new_frame();  // the pointer may be asked for again
+int layer_vk_of_keycode(unsigned int keycode);
+int layer_vk_of_scancode(int scancode);

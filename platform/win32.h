@@ -14,9 +14,7 @@ typedef unsigned short WORD;
 typedef uint32_t DWORD;
 typedef unsigned int UINT;
 typedef int32_t LONG;
-typedef int INT;
 typedef short SHORT;
-typedef char CHAR;
 typedef WORD ATOM;
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
@@ -29,7 +27,6 @@ typedef DWORD *LPDWORD;
 
 #define WINAPI
 #define CALLBACK
-#define APIENTRY
 
 #ifndef TRUE
 #define TRUE 1
@@ -141,7 +138,6 @@ struct OVERLAPPED;
 typedef OVERLAPPED *LPOVERLAPPED;
 
 // ---- messages ----------------------------------------------------------------
-#define WM_NULL 0x0000
 #define WM_CREATE 0x0001
 #define WM_DESTROY 0x0002
 #define WM_MOVE 0x0003
@@ -169,7 +165,13 @@ typedef OVERLAPPED *LPOVERLAPPED;
 #define WM_RBUTTONDBLCLK 0x0206
 #define WM_MBUTTONDOWN 0x0207
 #define WM_MBUTTONUP 0x0208
-#define WM_MBUTTONDBLCLK 0x0209
+
+// Buttons and keys held, in wParam of mouse messages.
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
 
 #define WA_INACTIVE 0
 #define WA_ACTIVE 1
@@ -219,7 +221,6 @@ typedef OVERLAPPED *LPOVERLAPPED;
 #define VK_F8 0x77
 #define VK_F9 0x78
 #define VK_F10 0x79
-#define VK_F11 0x7A
 #define VK_F12 0x7B
 #define VK_OEM_1 0xBA
 #define VK_OEM_PLUS 0xBB
@@ -236,7 +237,6 @@ typedef OVERLAPPED *LPOVERLAPPED;
 // ---- classes, windows, system metrics ------------------------------------------
 #define CS_VREDRAW 0x0001
 #define CS_HREDRAW 0x0002
-#define CS_DBLCLKS 0x0008
 #define CS_OWNDC 0x0020
 
 #define WS_POPUP 0x80000000u
@@ -266,7 +266,6 @@ typedef OVERLAPPED *LPOVERLAPPED;
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u
 #define FILE_SHARE_READ 0x00000001
-#define FILE_SHARE_WRITE 0x00000002
 #define CREATE_NEW 1
 #define CREATE_ALWAYS 2
 #define OPEN_EXISTING 3
@@ -284,9 +283,11 @@ typedef OVERLAPPED *LPOVERLAPPED;
 #define ERROR_ACCESS_DENIED 5
 #define ERROR_INVALID_HANDLE 6
 #define ERROR_NOT_ENOUGH_MEMORY 8
+#define ERROR_NOT_SAME_DEVICE 17
 #define ERROR_WRITE_FAULT 29
 #define ERROR_READ_FAULT 30
 #define ERROR_GEN_FAILURE 31
+#define ERROR_SHARING_VIOLATION 32
 #define ERROR_HANDLE_DISK_FULL 39
 #define ERROR_FILE_EXISTS 80
 #define ERROR_INVALID_PARAMETER 87

@@ -113,8 +113,16 @@ bool save_map(int number)
     file = INVALID_HANDLE_VALUE;
     if (!closed)
         return give_up_save(file, "Write failed, old map kept");
-    if (!MoveFileExA(temp_filename, filename, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!MoveFileExA(temp_filename, filename, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        // Windows refuses to replace a read-only file, and to move a file
+        // onto another disk without copying it.
+        const DWORD error = GetLastError();
+        if (error == ERROR_ACCESS_DENIED)
+            return give_up_save(file, "Map file is read-only, old one kept");
+        if (error == ERROR_NOT_SAME_DEVICE)
+            return give_up_save(file, "Map file is on another disk, old one kept");
         return give_up_save(file, "Cannot replace map, old one kept");
+    }
     Sleep(progress_pause_ms);
     map_file_reason = "";
     return true;

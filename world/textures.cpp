@@ -105,6 +105,9 @@ static bool accept_header(const unsigned char *file_head, bmp_layout &layout)
     // A negative height marks rows stored top row first.
     // Both factors are below 2^31, so the product stays below 3 * 2^62.
     uint64_t rows = height < 0 ? (uint64_t)(-(int64_t)height) : (uint64_t)height;
+    // The most negative height has no positive row count; with width 0 the
+    // size test alone would let it through.
+    if (rows > INT32_MAX) return refuse("picture size not supported");
     uint64_t pixel_size = (uint64_t)width * rows * 3;
     if (pixel_size > INT32_MAX) return refuse("picture size not supported");
     layout.width = width;

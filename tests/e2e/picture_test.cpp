@@ -85,10 +85,31 @@ class picture : public ::testing::Test {
         cross_y = (int)((float)(240 * zoom - wy) / (float)(240 * zoom) * 240.0f);
     }
     int cross_x = 0, cross_y = 0;
-    void grab(int settle_ms = 300)
+    // Grabs the window once the crosshair shows where the pointer is: a
+    // frame composed after the last move.
+    void grab()
     {
-        x_pause(s, settle_ms);
+        ASSERT_TRUE(x_wait_until(s, 3000, [&] { return x_crosshair_shown(s, zoom, cross_x, cross_y); }))
+            << "no crosshair at " << cross_x << "," << cross_y;
         ASSERT_TRUE(x_grab_window(s, &shot));
+    }
+    // Grabs until the picture makes `done` true.
+    template <typename F>
+    void grab_until(F done, const std::string &what)
+    {
+        ASSERT_TRUE(x_wait_until(s, 3000, [&] { return x_grab_window(s, &shot) && done(); })) << what;
+    }
+    // Grabs until the cube's width has not changed for `ms` milliseconds:
+    // a held size key steps it every 100 ms.
+    void grab_still(int ms)
+    {
+        int width = -1, same_for = 0;
+        grab_until([&] {
+            const int now = cube_width();
+            same_for = now == width ? same_for + 5 : 0;
+            width = now;
+            return same_for >= ms;
+        }, "the cube keeps changing size");
     }
     // The window pixel at the centre of frame pixel (fx, fy).
     rgb at(int fx, int fy) const
@@ -213,14 +234,18 @@ TEST_F(picture, f5_to_f9_put_their_texture_on_the_cube)
     }
     const unsigned long keys[5] = {XK_F5, XK_F6, XK_F7, XK_F8, XK_F9};
     point_at_frame(280, 200);
+    grab();
+    auto share_of = [&](int slot) {
+        const std::vector<rgb> middle = region(140, 100, 180, 140);
+        int found = 0;
+        for (const rgb &p : middle) found += texels[slot].count(p.r << 16 | p.g << 8 | p.b) ? 1 : 0;
+        return double(found) / middle.size();
+    };
     for (int choice : {0, 1, 2, 3, 4, 1}) {
         x_tap_key(s, keys[choice]);
-        grab();
-        std::vector<rgb> middle = region(140, 100, 180, 140);
+        grab_until([&] { return share_of(choice) > 0.97; }, "F" + std::to_string(5 + choice) + " never showed");
         for (int slot = 0; slot < 5; ++slot) {
-            int found = 0;
-            for (const rgb &p : middle) found += texels[slot].count(p.r << 16 | p.g << 8 | p.b) ? 1 : 0;
-            double share = double(found) / middle.size();
+            double share = share_of(slot);
             if (slot == choice)
                 EXPECT_GT(share, 0.97) << "F" << 5 + choice << ": texels of texture " << slot;
             else
@@ -236,11 +261,11 @@ TEST_F(picture, page_up_grows_the_cube_and_page_down_shrinks_it)
     const int at_start = cube_width();
     EXPECT_GT(at_start, 50);
     x_tap_key(s, XK_Prior, 700);  // about seven steps of 0.1, 100 ms each
-    grab();
+    grab_still(150);
     const int grown = cube_width();
     EXPECT_GT(grown, at_start + 20);
     x_tap_key(s, XK_Next, 1500);  // back down to the lower limit
-    grab();
+    grab_still(150);
     EXPECT_EQ(cube_width(), at_start);
 }
 
@@ -257,10 +282,11 @@ TEST_F(picture, a_held_button_turns_the_cube_after_the_pointer)
     auto cube_with_pointer_at = [&](int client_x, unsigned int button) {
         x_move_pointer(s, left + client_x, top + 180);
         x_button(s, button, true);
-        x_pause(s, 300);
+        x_pause(s, 300);  // held as a user holds it, over many frames
         x_button(s, button, false);
-        // Released, the cube keeps its attitude; move away to grab the cube alone.
-        x_move_pointer(s, left + 5, top + 180);
+        // Released, the cube keeps its attitude; move away to grab the cube
+        // alone, from a frame composed after the release.
+        point_at_window(5 * zoom + zoom / 2, 180);
         grab();
         return region(100, 60, 220, 180);
     };

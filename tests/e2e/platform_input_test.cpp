@@ -45,7 +45,7 @@ Window find_x_window(Display *display, Window under, const char *name)
 
 // A shown, focused window of a class that logs every message, plus a
 // connection of the test's own for XTest input.
-class PlatformWindow : public ::testing::Test {
+class platform_window : public ::testing::Test {
 protected:
     Display *x = nullptr;
     HWND window = nullptr;
@@ -89,42 +89,83 @@ protected:
             XCloseDisplay(x);
     }
 
-    // Handles every message that arrives within ms milliseconds.
-    void pump_for(int ms)
+    // Handles every waiting message.
+    void pump()
     {
-        for (int waited = 0; waited < ms; waited += 5) {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-                if (msg.message != WM_QUIT)
-                    DispatchMessageA(&msg);
-            usleep(5000);
-        }
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (msg.message != WM_QUIT)
+                DispatchMessageA(&msg);
     }
 
-    void settle()
-    {
-        pump_for(100);
-        sent.clear();
-    }
-
-    // Takes messages until one of this kind comes, for up to two seconds.
-    bool wait_for(UINT message, logged_message *out = nullptr)
+    // Handles messages until `done` holds, for up to two seconds.
+    template <typename F>
+    bool pump_until(F done)
     {
         for (int waited = 0; waited < 2000; waited += 5) {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (msg.message == WM_QUIT)
-                    continue;
-                DispatchMessageA(&msg);
-                if (msg.message == message) {
-                    if (out)
-                        *out = {msg.message, msg.wParam, msg.lParam};
-                    return true;
-                }
-            }
+            pump();
+            if (done())
+                return true;
             usleep(5000);
         }
         return false;
+    }
+
+    // The window has the X focus and the layer has seen the parked pointer;
+    // what the start-up left queued is handled and forgotten.
+    void settle()
+    {
+        ASSERT_TRUE(pump_until([&] {
+            Window focus;
+            int revert;
+            XGetInputFocus(x, &focus, &revert);
+            POINT point{};
+            return focus == x_window && GetCursorPos(&point) && point.x == 1000 && point.y == 900;
+        }));
+        pump();
+        sent.clear();
+    }
+
+    // Takes messages until one of this kind (and, if given, of this
+    // content) comes, for up to two seconds.
+    bool wait_for(UINT message, logged_message *out = nullptr,
+                  bool (*wanted)(const logged_message &) = nullptr)
+    {
+        size_t seen = sent.size();
+        return pump_until([&] {
+            for (; seen < sent.size(); seen++) {
+                if (sent[seen].message == message && (!wanted || wanted(sent[seen]))) {
+                    if (out)
+                        *out = sent[seen];
+                    return true;
+                }
+            }
+            return false;
+        });
+    }
+
+    int count(UINT message) const
+    {
+        int n = 0;
+        for (const logged_message &m : sent)
+            n += m.message == message;
+        return n;
+    }
+    int count(UINT message, WPARAM wParam) const
+    {
+        int n = 0;
+        for (const logged_message &m : sent)
+            n += m.message == message && m.wParam == wParam;
+        return n;
+    }
+
+    // Where the server has the window now.
+    bool x_origin_is(int x0, int y0)
+    {
+        Window child;
+        int rx = 0, ry = 0;
+        return XTranslateCoordinates(x, x_window, DefaultRootWindow(x), 0, 0, &rx, &ry, &child) && rx == x0 &&
+               ry == y0;
     }
 
     void key(KeySym sym, bool down)
@@ -143,7 +184,7 @@ protected:
     }
 };
 
-TEST_F(PlatformWindow, the_window_is_where_and_as_large_as_asked)
+TEST_F(platform_window, the_window_is_where_and_as_large_as_asked)
 {
     RECT rect;
     ASSERT_TRUE(GetWindowRect(window, &rect));
@@ -152,8 +193,12 @@ TEST_F(PlatformWindow, the_window_is_where_and_as_large_as_asked)
     EXPECT_EQ(rect.right, 300);
     EXPECT_EQ(rect.bottom, 200);
 
+    // Reported at once, as on Windows, and still once the server has it there.
     ASSERT_TRUE(MoveWindow(window, 40, 30, 160, 120, TRUE));
-    pump_for(100);
+    ASSERT_TRUE(GetWindowRect(window, &rect));
+    EXPECT_EQ(rect.left, 40);
+    EXPECT_EQ(rect.top, 30);
+    EXPECT_TRUE(pump_until([&] { return saw(WM_SIZE) && x_origin_is(40, 30); }));
     ASSERT_TRUE(GetWindowRect(window, &rect));
     EXPECT_EQ(rect.left, 40);
     EXPECT_EQ(rect.top, 30);
@@ -163,29 +208,33 @@ TEST_F(PlatformWindow, the_window_is_where_and_as_large_as_asked)
 
     // Partly off the screen, as a large zoom on a small screen puts it.
     ASSERT_TRUE(MoveWindow(window, -30, -120, 160, 120, TRUE));
-    pump_for(50);
+    EXPECT_TRUE(pump_until([&] { return x_origin_is(-30, -120); }));
     ASSERT_TRUE(GetWindowRect(window, &rect));
     EXPECT_EQ(rect.left, -30);
     EXPECT_EQ(rect.top, -120);
 }
 
-TEST_F(PlatformWindow, each_peek_takes_one_message)
+TEST_F(platform_window, each_peek_takes_one_message)
 {
     key(XK_q, true);
     key(XK_q, false);
     key(XK_w, true);
     key(XK_w, false);
-    usleep(200000);
+    // One message a peek, taken as they come.
     std::vector<std::pair<UINT, WPARAM>> taken;
-    MSG msg;
-    for (int i = 0; i < 4 && PeekMessageA(&msg, window, 0, 0, PM_REMOVE); i++)
-        taken.push_back({msg.message, msg.wParam});
+    for (int waited = 0; waited < 2000 && taken.size() < 4; waited += 5) {
+        MSG msg;
+        if (PeekMessageA(&msg, window, 0, 0, PM_REMOVE))
+            taken.push_back({msg.message, msg.wParam});
+        else
+            usleep(5000);
+    }
     std::vector<std::pair<UINT, WPARAM>> expected = {
         {WM_KEYDOWN, 'Q'}, {WM_KEYUP, 'Q'}, {WM_KEYDOWN, 'W'}, {WM_KEYUP, 'W'}};
     EXPECT_EQ(taken, expected);
 }
 
-TEST_F(PlatformWindow, keys_give_their_virtual_key_codes)
+TEST_F(platform_window, keys_give_their_virtual_key_codes)
 {
     const struct {
         KeySym sym;
@@ -212,7 +261,7 @@ TEST_F(PlatformWindow, keys_give_their_virtual_key_codes)
     }
 }
 
-TEST_F(PlatformWindow, alt_and_f10_give_system_keys)
+TEST_F(platform_window, alt_and_f10_give_system_keys)
 {
     logged_message m{};
     key(XK_F10, true);
@@ -226,7 +275,7 @@ TEST_F(PlatformWindow, alt_and_f10_give_system_keys)
     key(XK_x, true);
     key(XK_x, false);
     key(XK_Alt_L, false);
-    pump_for(300);
+    ASSERT_TRUE(wait_for(WM_SYSKEYUP, nullptr, [](const logged_message &m) { return m.wParam == VK_MENU; }));
     bool x_as_system_key = false;
     for (const logged_message &s : sent) {
         EXPECT_NE(s.message, static_cast<UINT>(WM_KEYDOWN)) << "a key with Alt held is a system key";
@@ -236,20 +285,18 @@ TEST_F(PlatformWindow, alt_and_f10_give_system_keys)
     EXPECT_TRUE(x_as_system_key);
 }
 
-TEST_F(PlatformWindow, a_held_key_repeats_as_key_down)
+TEST_F(platform_window, a_held_key_repeats_as_key_down)
 {
     key(XK_Right, true);
-    pump_for(1200);  // past the server's repeat delay
+    // Past the server's repeat delay, further key-downs come.
+    EXPECT_TRUE(pump_until([&] { return count(WM_KEYDOWN, VK_RIGHT) >= 3; }));
     key(XK_Right, false);
-    pump_for(50);
-    int downs = 0;
-    for (const logged_message &m : sent)
-        if (m.message == WM_KEYDOWN && m.wParam == VK_RIGHT)
-            downs++;
+    ASSERT_TRUE(wait_for(WM_KEYUP));
+    int downs = count(WM_KEYDOWN, VK_RIGHT);
     EXPECT_GE(downs, 3);
 }
 
-TEST_F(PlatformWindow, the_key_state_is_read_at_the_moment_of_asking)
+TEST_F(platform_window, the_key_state_is_read_at_the_moment_of_asking)
 {
     key(XK_bracketleft, true);
     EXPECT_TRUE(GetAsyncKeyState(VK_OEM_4) & 0x8000) << "no message handled in between";
@@ -271,7 +318,7 @@ TEST_F(PlatformWindow, the_key_state_is_read_at_the_moment_of_asking)
     }
 }
 
-TEST_F(PlatformWindow, the_pointer_is_where_it_was_moved)
+TEST_F(platform_window, the_pointer_is_where_it_was_moved)
 {
     XTestFakeMotionEvent(x, -1, 123, 77, CurrentTime);
     XSync(x, False);
@@ -284,14 +331,14 @@ TEST_F(PlatformWindow, the_pointer_is_where_it_was_moved)
     XTestFakeMotionEvent(x, -1, 130, 90, CurrentTime);
     XSync(x, False);
     logged_message move{};
-    ASSERT_TRUE(wait_for(WM_MOUSEMOVE, &move));
-    pump_for(50);
-    move = *last(WM_MOUSEMOVE);
+    ASSERT_TRUE(wait_for(WM_MOUSEMOVE, &move, [](const logged_message &m) {
+        return LOWORD(m.lParam) == 30 && HIWORD(m.lParam) == 40;
+    })) << "no move to client 30, 40";
     EXPECT_EQ(LOWORD(move.lParam), 30);
     EXPECT_EQ(HIWORD(move.lParam), 40);
 }
 
-TEST_F(PlatformWindow, buttons_give_their_messages)
+TEST_F(platform_window, buttons_give_their_messages)
 {
     XTestFakeMotionEvent(x, -1, 150, 100, CurrentTime);
     XSync(x, False);
@@ -319,7 +366,7 @@ TEST_F(PlatformWindow, buttons_give_their_messages)
     }
     XSync(x, False);
     sent.clear();
-    pump_for(200);
+    EXPECT_TRUE(pump_until([&] { return count(WM_LBUTTONUP) >= 2; }));
     int downs = 0;
     for (const logged_message &m : sent) {
         EXPECT_NE(m.message, static_cast<UINT>(WM_LBUTTONDBLCLK));
@@ -328,18 +375,19 @@ TEST_F(PlatformWindow, buttons_give_their_messages)
     EXPECT_EQ(downs, 2);
 }
 
-TEST_F(PlatformWindow, minimise_and_restore_give_the_minimised_flag)
+TEST_F(platform_window, minimise_and_restore_give_the_minimised_flag)
 {
     set_hidden(true);
     logged_message m{};
-    ASSERT_TRUE(wait_for(WM_ACTIVATE, &m));
+    ASSERT_TRUE(wait_for(WM_SIZE, nullptr, [](const logged_message &s) { return s.wParam == SIZE_MINIMIZED; }));
+    m = *last(WM_ACTIVATE);
     EXPECT_NE(HIWORD(m.wParam), 0) << "minimised";
     set_hidden(false);
     ASSERT_TRUE(wait_for(WM_ACTIVATE, &m));
     EXPECT_EQ(HIWORD(m.wParam), 0) << "restored";
 }
 
-TEST_F(PlatformWindow, a_close_request_is_a_close_message_only)
+TEST_F(platform_window, a_close_request_is_a_close_message_only)
 {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -351,12 +399,48 @@ TEST_F(PlatformWindow, a_close_request_is_a_close_message_only)
     XSendEvent(x, x_window, False, NoEventMask, &event);
     XSync(x, False);
     ASSERT_TRUE(wait_for(WM_CLOSE));
-    pump_for(100);
+    // The procedure has had the close request: a quit would be posted by now.
     MSG msg;
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "no quit of its own";
 }
 
-TEST_F(PlatformWindow, the_class_cursor_is_the_crosshair_and_show_cursor_counts)
+// Another client's window takes the focus while a key is held and the key
+// is let go there: the window is told it is inactive and has lost the
+// focus, and hears of no key-up the server never sent it.
+TEST_F(platform_window, focus_lost_to_another_client_deactivates_and_makes_up_no_key_up)
+{
+    key(XK_Up, true);
+    ASSERT_TRUE(wait_for(WM_KEYDOWN));
+    Window other = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 50, 50, 0, 0, 0);
+    XSelectInput(x, other, StructureNotifyMask);
+    XMapWindow(x, other);
+    XEvent event;
+    do
+        XNextEvent(x, &event);
+    while (event.type != MapNotify || event.xmap.window != other);
+    sent.clear();
+    XSetInputFocus(x, other, RevertToParent, CurrentTime);
+    XSync(x, False);
+    ASSERT_TRUE(wait_for(WM_KILLFOCUS));
+    const logged_message *activate = last(WM_ACTIVATE);
+    ASSERT_NE(activate, nullptr);
+    EXPECT_EQ(LOWORD(activate->wParam), WA_INACTIVE);
+    EXPECT_EQ(HIWORD(activate->wParam), 0) << "not minimised";
+    key(XK_Up, false);
+    EXPECT_TRUE(pump_until([] { return !(GetAsyncKeyState(VK_UP) & 0x8000); })) << "the key state is system-wide";
+
+    XSetInputFocus(x, x_window, RevertToParent, CurrentTime);
+    XSync(x, False);
+    ASSERT_TRUE(wait_for(WM_ACTIVATE, nullptr, [](const logged_message &m) { return LOWORD(m.wParam) != WA_INACTIVE; }));
+    key(XK_q, true);
+    key(XK_q, false);
+    ASSERT_TRUE(wait_for(WM_KEYUP));
+    EXPECT_EQ(count(WM_KEYUP, VK_UP), 0) << "a key-up nobody sent";
+    XDestroyWindow(x, other);
+    XSync(x, False);
+}
+
+TEST_F(platform_window, the_class_cursor_is_the_crosshair_and_show_cursor_counts)
 {
     int start = ShowCursor(TRUE);
     EXPECT_EQ(ShowCursor(FALSE), start - 1);

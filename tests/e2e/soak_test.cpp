@@ -78,7 +78,14 @@ TEST(soak, two_hundred_zoom_switches_keep_memory_descriptors_and_picture)
         ASSERT_TRUE(x_wait_for_window(s, 5000, z.width, z.height))
             << "switch " << i + 1 << " to " << z.width << "x" << z.height << "\n"
             << x_program_stderr(s);
-        x_pause(s, 40);  // a few frames at this size before the next switch
+        // A frame at this size before the next switch: the left border line.
+        const int zoom = z.width / 320;
+        EXPECT_TRUE(x_wait_until(s, 3000, [&] {
+            x_picture border;
+            unsigned char c[3];
+            return x_grab_area(s, 0, 120 * zoom, zoom, zoom, &border) && x_pixel(border, 0, 0, c) && c[0] == 0 &&
+                   c[1] == 255 && c[2] == 0;
+        })) << "no frame after switch " << i + 1;
         if (i + 1 == warm_up) {
             rss_after_warm_up = resident_kib(s.pid);
             fds_after_warm_up = open_descriptors(s.pid);
@@ -117,8 +124,12 @@ TEST(soak, two_hundred_zoom_switches_keep_memory_descriptors_and_picture)
     ASSERT_TRUE(x_window_geometry(s, &wx, &wy, &ww, &wh));
     ASSERT_EQ(ww, 1280);
     ASSERT_EQ(wh, 960);
-    x_move_pointer(s, wx + 300 * zoom, wy + (239 - 20) * zoom);
-    x_pause(s, 300);
+    const int pointer_x = 300 * zoom + zoom / 2, pointer_y = (239 - 20) * zoom + zoom / 2;
+    x_move_pointer(s, wx + pointer_x, wy + pointer_y);
+    const int cross_x = (int)((float)pointer_x / 1280.0f * 320.0f);
+    const int cross_y = (int)((float)(960 - pointer_y) / 960.0f * 240.0f);
+    ASSERT_TRUE(x_wait_until(s, 3000, [&] { return x_crosshair_shown(s, zoom, cross_x, cross_y); }))
+        << "no crosshair at " << cross_x << "," << cross_y;
     x_picture picture;
     ASSERT_TRUE(x_grab_window(s, &picture));
     auto at = [&](int frame_x, int frame_y, unsigned char rgb[3]) {

@@ -40,13 +40,10 @@ class spine : public ::testing::Test {
     // Waits until the window's top-left corner is at x, y.
     bool wait_for_position(int x, int y, int timeout_ms)
     {
-        for (int waited = 0; waited < timeout_ms; waited += 20) {
+        return x_wait_until(s, timeout_ms, [&] {
             int wx, wy, w, h;
-            if (x_window_geometry(s, &wx, &wy, &w, &h) && wx == x && wy == y)
-                return true;
-            x_pause(s, 20);
-        }
-        return false;
+            return x_window_geometry(s, &wx, &wy, &w, &h) && wx == x && wy == y;
+        });
     }
 };
 
@@ -76,8 +73,8 @@ TEST_F(spine, m_moves_the_top_left_corner_to_the_pointer)
 {
     const int targets[][2] = {{200, 200}, {400, 260}};
     for (const auto &t : targets) {
+        // M reads the pointer when it acts, after the move has reached the server.
         x_move_pointer(s, t[0], t[1]);
-        x_pause(s, 50);
         x_tap_key(s, XK_m);
         EXPECT_TRUE(wait_for_position(t[0], t[1], 3000)) << t[0] << "," << t[1];
         int x, y, w, h;
@@ -112,37 +109,27 @@ TEST_F(spine, a_close_request_ends_with_status_0)
 TEST_F(spine, minimised_it_keeps_running_and_acting_on_keys_then_restores)
 {
     x_minimise(s);
-    x_pause(s, 500);
+    // The bindings still act; once M has moved the window, the program has
+    // also handled the minimise that came before it.
+    x_move_pointer(s, 300, 280);
+    x_tap_key(s, XK_m);
+    EXPECT_TRUE(wait_for_position(300, 280, 3000));
     ASSERT_TRUE(x_running(s));
 
     // Minimised, no frame is composed: the crosshair stays where it was while
-    // the pointer moves, though the last frame is still presented.
+    // the pointer moves, though the last frame is still presented. Watched
+    // for 300 ms, some dozens of frames.
     x_picture before, after;
-    x_move_pointer(s, 600, 500);
-    x_pause(s, 300);
     ASSERT_TRUE(x_grab_window(s, &before));
     x_move_pointer(s, 700, 400);
-    x_pause(s, 300);
-    ASSERT_TRUE(x_grab_window(s, &after));
-    EXPECT_TRUE(before.rgb == after.rgb) << "the picture changed while minimised";
-
-    // The bindings still act.
-    x_move_pointer(s, 300, 280);
-    x_pause(s, 50);
-    x_tap_key(s, XK_m);
-    EXPECT_TRUE(wait_for_position(300, 280, 3000));
+    const bool changed = x_wait_until(s, 300, [&] { return x_grab_window(s, &after) && after.rgb != before.rgb; });
+    EXPECT_FALSE(changed) << "the picture changed while minimised";
 
     // Restored, the frames follow the pointer again.
     x_restore(s);
-    x_pause(s, 300);
-    ASSERT_TRUE(x_running(s));
     x_move_pointer(s, 800, 700);
-    x_pause(s, 300);
-    ASSERT_TRUE(x_grab_window(s, &before));
-    x_move_pointer(s, 600, 500);
-    x_pause(s, 300);
-    ASSERT_TRUE(x_grab_window(s, &after));
-    EXPECT_FALSE(before.rgb == after.rgb) << "the picture stays still after restoring";
+    EXPECT_TRUE(x_wait_until(s, 3000, [&] { return x_grab_window(s, &after) && after.rgb != before.rgb; }))
+        << "the picture stays still after restoring";
     EXPECT_TRUE(x_running(s));
 }
 

@@ -98,26 +98,22 @@ TEST_F(shell, f1_to_f4_reopen_the_window_at_their_size_and_clear_their_entry)
     EXPECT_EQ(0, test_sleep_count());
 }
 
-TEST_F(shell, f1_and_f3_in_one_pass_reopen_twice_in_order)
+// Closing the window for F1 deactivates it, which forgets every key: F3
+// acts on the key-down its auto-repeat sends to the new window.
+TEST_F(shell, f1_and_f3_in_one_pass_reopen_once_then_f3_acts_on_its_repeat)
 {
-    // The second reopen fails: F1's switch has happened and cleared its key.
     key_down[VK_F1] = key_down[VK_F3] = 1;
-    test_fail_call("CreateWindowExA", 2);
-    EXPECT_FALSE(apply_key_bindings());
-    EXPECT_EQ(3, zoom_factor);
-    EXPECT_EQ(0, key_down[VK_F1]);
-    EXPECT_EQ(1, key_down[VK_F3]);
-    EXPECT_EQ(nullptr, main_window);
-
-    test_reset_platform();
-    test_record_sleeps(true);
-    ASSERT_TRUE(open_render_window("UDA", 960, 720, 16, 1));
-    key_down[VK_F1] = key_down[VK_F3] = 1;
-    ASSERT_TRUE(apply_key_bindings());
-    EXPECT_EQ(3, zoom_factor);
+    ASSERT_TRUE(apply_key_bindings()) << render_window_error;
+    EXPECT_EQ(1, zoom_factor);
     EXPECT_EQ(0, key_down[VK_F1]);
     EXPECT_EQ(0, key_down[VK_F3]);
-    expect_window(960, 720, "F1 then F3");
+    expect_window(320, 240, "F1 with F3");
+
+    window_proc(main_window, WM_KEYDOWN, VK_F3, 1 | 1L << 30);
+    ASSERT_TRUE(apply_key_bindings()) << render_window_error;
+    EXPECT_EQ(3, zoom_factor);
+    EXPECT_EQ(0, key_down[VK_F3]);
+    expect_window(960, 720, "F3's repeat");
 }
 
 TEST_F(shell, a_failed_zoom_switch_loses_the_window_and_ends_the_loop)
@@ -127,7 +123,7 @@ TEST_F(shell, a_failed_zoom_switch_loses_the_window_and_ends_the_loop)
     drain_messages();
     EXPECT_EQ(pass_window_lost, frame_loop_pass());
     EXPECT_EQ(2, zoom_factor);
-    EXPECT_EQ(1, key_down[VK_F2]);
+    EXPECT_EQ(0, key_down[VK_F2]) << "the old window was deactivated as it closed";
     EXPECT_EQ(nullptr, main_window);
     EXPECT_EQ(0, strncmp("wglCreateContext failed", render_window_error, 23)) << render_window_error;
 }

@@ -256,4 +256,38 @@ TEST_F(map_files, failed_save_keeps_the_old_file_byte_for_byte)
     EXPECT_TRUE(read_file("map/2.map") == expected_file());
 }
 
+// Saving over a map file keeps what Windows keeps: a read-only file is left
+// as it was and the save says why; a saved file keeps the old one's
+// permissions; a map that is a link to a file elsewhere stays a link, and
+// the file it names gets the new map.
+TEST_F(map_files, SaveOverAReadOnlyFileKeepsItAndSaysWhy)
+{
+    const std::vector<unsigned char> old_file(1000, 7);
+    write_file("map/3.map", old_file);
+    ASSERT_EQ(chmod("map/3.map", 0444), 0);
+    EXPECT_FALSE(save_map(3));
+    EXPECT_TRUE(read_file("map/3.map") == old_file);
+    EXPECT_FALSE(exists("map/3.map.tmp"));
+    expect_reason_shown("Map file is read-only, old one kept");
+}
+
+TEST_F(map_files, SaveKeepsThePermissionsAndTheLinkOfTheOldFile)
+{
+    write_file("map/4.map", std::vector<unsigned char>(10, 1));
+    ASSERT_EQ(chmod("map/4.map", 0600), 0);
+    ASSERT_TRUE(save_map(4)) << map_file_reason;
+    struct stat info;
+    ASSERT_EQ(stat("map/4.map", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_TRUE(read_file("map/4.map") == expected_file());
+
+    ASSERT_EQ(mkdir("kept", 0755), 0);
+    write_file("kept/6.map", std::vector<unsigned char>(10, 2));
+    ASSERT_EQ(symlink("../kept/6.map", "map/6.map"), 0);
+    ASSERT_TRUE(save_map(6)) << map_file_reason;
+    EXPECT_TRUE(std::filesystem::is_symlink("map/6.map"));
+    EXPECT_TRUE(read_file("kept/6.map") == expected_file());
+    EXPECT_FALSE(exists("map/6.map.tmp"));
+}
+
 }  // namespace

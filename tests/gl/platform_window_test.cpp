@@ -17,7 +17,7 @@ namespace {
 
 using namespace message_log;
 
-TEST(PlatformClasses, a_registered_name_is_refused_until_unregistered)
+TEST(platform_classes, a_registered_name_is_refused_until_unregistered)
 {
     WNDCLASSA wc{};
     wc.lpfnWndProc = logging_proc;
@@ -36,14 +36,14 @@ TEST(PlatformClasses, a_registered_name_is_refused_until_unregistered)
     EXPECT_TRUE(UnregisterClassA("uda twice", nullptr));
 }
 
-TEST(PlatformClasses, a_window_of_an_unknown_class_is_not_made)
+TEST(platform_classes, a_window_of_an_unknown_class_is_not_made)
 {
     EXPECT_EQ(CreateWindowExA(0, "no such class", "x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
               nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
 }
 
-TEST(PlatformMessages, sent_messages_reach_the_procedure_inside_the_calls)
+TEST(platform_messages, sent_messages_reach_the_procedure_inside_the_calls)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "no X display";
@@ -82,7 +82,86 @@ TEST(PlatformMessages, sent_messages_reach_the_procedure_inside_the_calls)
     EXPECT_TRUE(UnregisterClassA(class_name, nullptr));
 }
 
-TEST(PlatformMessages, a_class_with_windows_stays_registered)
+// Windows tells the active window it is no longer active, and that it has
+// lost the keyboard, before it is destroyed.
+TEST(platform_messages, the_active_window_is_deactivated_before_it_is_destroyed)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "no X display";
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = logging_proc;
+    wc.lpszClassName = class_name;
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND window = CreateWindowExA(0, class_name, "uda destroyed", WS_POPUP, 0, 0, 32, 32, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOW);
+    sent.clear();
+    ASSERT_TRUE(DestroyWindow(window));
+    std::vector<UINT> order;
+    for (const logged_message &m : sent)
+        order.push_back(m.message);
+    const std::vector<UINT> expected = {WM_ACTIVATE, WM_KILLFOCUS, WM_DESTROY, WM_NCDESTROY};
+    EXPECT_EQ(order, expected);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(LOWORD(sent[0].wParam), WA_INACTIVE);
+
+    // A window never shown was never active: it hears only its destruction.
+    window = CreateWindowExA(0, class_name, "uda hidden", WS_POPUP, 0, 0, 32, 32, nullptr, nullptr, nullptr,
+                             nullptr);
+    ASSERT_NE(window, nullptr);
+    sent.clear();
+    ASSERT_TRUE(DestroyWindow(window));
+    EXPECT_FALSE(saw(WM_ACTIVATE));
+    EXPECT_FALSE(saw(WM_KILLFOCUS));
+    EXPECT_TRUE(UnregisterClassA(class_name, nullptr));
+}
+
+// What the default procedure does for the messages a procedure forwards.
+TEST(platform_messages, the_default_procedure_acts_as_on_windows)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "no X display";
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = logging_proc;
+    wc.lpszClassName = class_name;
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND first = CreateWindowExA(0, class_name, "uda first", WS_POPUP, 0, 0, 32, 32, nullptr, nullptr, nullptr,
+                                 nullptr);
+    HWND second = CreateWindowExA(0, class_name, "uda second", WS_POPUP, 40, 0, 32, 32, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ShowWindow(first, SW_SHOW);
+
+    EXPECT_EQ(TRUE, DefWindowProcA(first, WM_NCCREATE, 0, 0));
+    // An activated window that is not minimised takes the focus from the other.
+    sent.clear();
+    EXPECT_EQ(0, DefWindowProcA(second, WM_ACTIVATE, WA_ACTIVE, 0));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].message, static_cast<UINT>(WM_KILLFOCUS)) << "to the first";
+    EXPECT_EQ(sent[1].message, static_cast<UINT>(WM_SETFOCUS)) << "to the second";
+    sent.clear();
+    EXPECT_EQ(0, DefWindowProcA(first, WM_ACTIVATE, MAKELONG(WA_ACTIVE, 1), 0));
+    EXPECT_TRUE(sent.empty()) << "minimised, it does not take the focus";
+    // Alt+F4 and the close command lead to WM_CLOSE, which destroys.
+    sent.clear();
+    EXPECT_EQ(0, DefWindowProcA(second, WM_SYSKEYDOWN, VK_F4, 1 | 1L << 29));
+    EXPECT_TRUE(saw(WM_SYSCOMMAND));
+    EXPECT_TRUE(saw(WM_CLOSE));
+    EXPECT_EQ(0, DefWindowProcA(second, WM_CLOSE, 0, 0));
+    EXPECT_FALSE(DestroyWindow(second)) << "WM_CLOSE destroyed it";
+    EXPECT_EQ(0, DefWindowProcA(first, WM_SYSCOMMAND, SC_CLOSE | 0x3, 0));
+    EXPECT_TRUE(saw(WM_CLOSE));
+    // Everything else is answered with 0.
+    for (UINT message : {WM_CREATE, WM_SETFOCUS, WM_KILLFOCUS, WM_SHOWWINDOW, WM_SIZE, WM_MOVE, WM_CHAR,
+                         WM_SYSKEYUP, WM_LBUTTONDBLCLK, WM_DESTROY})
+        EXPECT_EQ(0, DefWindowProcA(first, message, 1, 1)) << "message " << message;
+    EXPECT_TRUE(DestroyWindow(first));
+    EXPECT_TRUE(UnregisterClassA(class_name, nullptr));
+}
+
+TEST(platform_messages, a_class_with_windows_stays_registered)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "no X display";
@@ -98,7 +177,7 @@ TEST(PlatformMessages, a_class_with_windows_stays_registered)
     EXPECT_TRUE(UnregisterClassA(class_name, nullptr));
 }
 
-TEST(PlatformMessages, the_quit_message_carries_the_exit_code)
+TEST(platform_messages, the_quit_message_carries_the_exit_code)
 {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -112,7 +191,7 @@ TEST(PlatformMessages, the_quit_message_carries_the_exit_code)
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "an empty queue gives nothing at once";
 }
 
-TEST(PlatformMetrics, the_screen_size_is_the_display_s_unless_a_test_sets_it)
+TEST(platform_metrics, the_screen_size_is_the_display_s_unless_a_test_sets_it)
 {
     Display *x = XOpenDisplay(nullptr);
     if (!x)
@@ -133,7 +212,7 @@ TEST(PlatformMetrics, the_screen_size_is_the_display_s_unless_a_test_sets_it)
 
 // ---- the GL context ---------------------------------------------------------------
 
-TEST(PlatformGl, the_cleared_back_buffer_reads_back_at_8_bits_a_channel)
+TEST(platform_gl, the_cleared_back_buffer_reads_back_at_8_bits_a_channel)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "no X display";
@@ -169,7 +248,7 @@ TEST(PlatformGl, the_cleared_back_buffer_reads_back_at_8_bits_a_channel)
     close_gl_window();
 }
 
-TEST(PlatformGl, a_window_takes_one_pixel_format)
+TEST(platform_gl, a_window_takes_one_pixel_format)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "no X display";
@@ -189,7 +268,7 @@ TEST(PlatformGl, a_window_takes_one_pixel_format)
     close_gl_window();
 }
 
-TEST(PlatformGl, chosen_failures_fail_like_the_real_calls)
+TEST(platform_gl, chosen_failures_fail_like_the_real_calls)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "no X display";

@@ -266,11 +266,18 @@ bool x_grab_window(x_session &s, x_picture *picture)
     XWindowAttributes attributes;
     if (!s.window || !XGetWindowAttributes(s.display, s.window, &attributes))
         return false;
-    XImage *image = XGetImage(s.display, s.window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    return x_grab_area(s, 0, 0, attributes.width, attributes.height, picture);
+}
+
+bool x_grab_area(x_session &s, int x, int y, int width, int height, x_picture *picture)
+{
+    if (!s.window)
+        return false;
+    XImage *image = XGetImage(s.display, s.window, x, y, width, height, AllPlanes, ZPixmap);
     if (!image)
         return false;
-    picture->width = attributes.width;
-    picture->height = attributes.height;
+    picture->width = width;
+    picture->height = height;
     picture->rgb.assign((size_t)picture->width * picture->height * 3, 0);
     unsigned long masks[3] = {image->red_mask, image->green_mask, image->blue_mask};
     int shifts[3], maxima[3];
@@ -278,16 +285,31 @@ bool x_grab_window(x_session &s, x_picture *picture)
         shifts[c] = mask_shift(masks[c]);
         maxima[c] = (int)(masks[c] >> shifts[c]);
     }
-    for (int y = 0; y < picture->height; ++y)
-        for (int x = 0; x < picture->width; ++x) {
-            unsigned long pixel = XGetPixel(image, x, y);
-            unsigned char *out = &picture->rgb[((size_t)y * picture->width + x) * 3];
+    for (int py = 0; py < picture->height; ++py)
+        for (int px = 0; px < picture->width; ++px) {
+            unsigned long pixel = XGetPixel(image, px, py);
+            unsigned char *out = &picture->rgb[((size_t)py * picture->width + px) * 3];
             for (int c = 0; c < 3; ++c) {
                 unsigned long v = (pixel & masks[c]) >> shifts[c];
                 out[c] = (unsigned char)(maxima[c] == 255 ? v : (maxima[c] ? v * 255 / maxima[c] : 0));
             }
         }
     XDestroyImage(image);
+    return true;
+}
+
+bool x_crosshair_shown(x_session &s, int zoom, int fx, int fy)
+{
+    x_picture area;
+    if (!x_grab_area(s, (fx - 4) * zoom, (239 - fy - 4) * zoom, 9 * zoom, 9 * zoom, &area))
+        return false;
+    const int points[5][2] = {{0, 0}, {3, 0}, {-3, 0}, {0, 3}, {0, -3}};
+    for (const auto &p : points) {
+        unsigned char c[3];
+        if (!x_pixel(area, (4 + p[0]) * zoom + zoom / 2, (4 - p[1]) * zoom + zoom / 2, c) || c[0] != 255 ||
+            c[1] != 255 || c[2] != 255)
+            return false;
+    }
     return true;
 }
 

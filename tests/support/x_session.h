@@ -69,6 +69,11 @@ void x_button(x_session &s, unsigned int button, bool down);
 
 // The window's pixels now.
 bool x_grab_window(x_session &s, x_picture *picture);
+// A part of them: width x height window pixels from (x, y), y from the top.
+bool x_grab_area(x_session &s, int x, int y, int width, int height, x_picture *picture);
+// Is the program's crosshair drawn with its centre on frame pixel (fx, fy)
+// at this zoom? Its centre and a point on each arm are white.
+bool x_crosshair_shown(x_session &s, int zoom, int fx, int fy);
 // RGB at window x, y (y from the top); false outside the picture.
 bool x_pixel(const x_picture &picture, int x, int y, unsigned char rgb[3]);
 // Writes a binary PPM, to look at a picture when a test fails.
@@ -93,6 +98,20 @@ std::string x_program_stdout(const x_session &s);
 
 // Sleeps while keeping the display's event queue drained.
 void x_pause(x_session &s, int ms);
+
+// Calls `done` every few milliseconds until it holds or timeout_ms pass;
+// true when it held.
+template <typename F>
+bool x_wait_until(x_session &s, int timeout_ms, F done)
+{
+    for (int waited = 0;; waited += 5) {
+        if (done())
+            return true;
+        if (waited >= timeout_ms)
+            return false;
+        x_pause(s, 5);
+    }
+}
 
 // Kills the program if it still runs, closes the display connection.
 void x_end(x_session &s);

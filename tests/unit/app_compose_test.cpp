@@ -58,7 +58,7 @@ struct run {
     }
 };
 
-TEST(MergePixels, EveryLengthAndAlignmentWithColoursNearTheKey)
+TEST(merge_pixels, every_length_and_alignment_with_colours_near_the_key)
 {
     // Off by one in each channel, the key's bytes in the wrong order, and
     // the key's bytes shifted by one place: none of these is the key.
@@ -80,7 +80,7 @@ TEST(MergePixels, EveryLengthAndAlignmentWithColoursNearTheKey)
         }
 }
 
-TEST(MergePixels, ASingleOffKeyByteAnywhereMakesItsPixelOpaque)
+TEST(merge_pixels, a_single_off_key_byte_anywhere_makes_its_pixel_opaque)
 {
     constexpr int count = 16 * 3 + 5;
     for (int byte = 0; byte < 3 * count; ++byte) {
@@ -90,7 +90,7 @@ TEST(MergePixels, ASingleOffKeyByteAnywhereMakesItsPixelOpaque)
     }
 }
 
-TEST(MergePixels, ASingleKeyPixelAmongOthersLetsTheBackdropThrough)
+TEST(merge_pixels, a_single_key_pixel_among_others_lets_the_backdrop_through)
 {
     // Neighbours that share one or two bytes with the key at their places.
     const unsigned char others[][3] = {{255, 0, 228}, {254, 0, 229}, {255, 1, 229}, {0, 0, 0}};
@@ -104,7 +104,7 @@ TEST(MergePixels, ASingleKeyPixelAmongOthersLetsTheBackdropThrough)
     }
 }
 
-TEST(MergePixels, InPlaceOverTheBackdrop)
+TEST(merge_pixels, in_place_over_the_backdrop)
 {
     constexpr int count = 40;
     run r(count, 0);

@@ -87,6 +87,30 @@ TEST(window_proc, activate_follows_the_minimised_flag_in_the_high_word)
     }
 }
 
+// A window that is no longer active hears no more key-ups: every key it
+// holds is let go, whatever the minimised flag says.
+TEST(window_proc, deactivation_lets_every_key_go)
+{
+    struct {
+        WORD low, high;
+        bool cleared;
+    } const cases[] = {
+        {WA_INACTIVE, 0, true},
+        {WA_INACTIVE, 1, true},
+        {WA_ACTIVE, 0, false},
+        {WA_ACTIVE, 1, false},
+        {2, 0, false},  // WA_CLICKACTIVE
+    };
+    for (const auto &c : cases) {
+        reset_input();
+        key_down[VK_PRIOR] = key_down[VK_UP] = key_down[255] = 1;
+        window_proc(nullptr, WM_ACTIVATE, (WPARAM)(DWORD)MAKELONG(c.low, c.high), 0);
+        const int held = key_down[VK_PRIOR] + key_down[VK_UP] + key_down[255];
+        EXPECT_EQ(c.cleared ? 0 : 3, held) << "low " << c.low << " high " << c.high;
+        EXPECT_EQ(c.high == 0 ? 1 : 0, window_active) << "low " << c.low << " high " << c.high;
+    }
+}
+
 TEST(window_proc, mouse_position_and_buttons)
 {
     reset_input();
@@ -133,13 +157,17 @@ TEST(window_proc, screen_saver_and_power_down_are_swallowed_others_go_to_the_def
     EXPECT_EQ(0, window_proc(nullptr, WM_SYSCOMMAND, SC_SCREENSAVE, 0));
     EXPECT_EQ(0, window_proc(nullptr, WM_SYSCOMMAND, SC_MONITORPOWER, 2));
     // Compared unmasked: a code with low bits set is not the screen saver.
+    // WM_NCCREATE's default answer is TRUE: a procedure that answered the
+    // others itself with 0 would show here.
     const UINT defaulted[][2] = {
         {WM_SYSCOMMAND, SC_SCREENSAVE + 1}, {WM_SYSCOMMAND, SC_MONITORPOWER | 0xF}, {WM_LBUTTONDBLCLK, 0},
         {WM_RBUTTONDBLCLK, 0},          {WM_SYSKEYDOWN, VK_F10},          {WM_CHAR, 'a'},
+        {WM_NCCREATE, 0},
     };
     for (const auto &d : defaulted)
         EXPECT_EQ(DefWindowProcA(nullptr, d[0], d[1], 0), window_proc(nullptr, d[0], d[1], 0))
             << "message " << d[0] << " wParam " << d[1];
+    EXPECT_EQ(TRUE, window_proc(nullptr, WM_NCCREATE, 0, 0));
 
     // A size change is answered and changes nothing.
     memset(key_down, 0, sizeof key_down);

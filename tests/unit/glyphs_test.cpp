@@ -267,7 +267,7 @@ TEST(glyphs, some_font_c_glyphs_are_exact)
 
 // The ink tables the routines draw from say what the strings say: the
 // routines' reading rules applied to every slot of every font.
-TEST(Glyphs, InkMasksMatchTheStringsForEveryCode)
+TEST(glyphs, ink_masks_match_the_strings_for_every_code)
 {
     struct small_case {
         const char *name;

@@ -55,7 +55,7 @@ std::string open_window_with(const char *display, const char *driver)
     return result;
 }
 
-TEST(PlatformDisplay, no_display_means_no_window_and_a_plain_reason)
+TEST(platform_display, no_display_means_no_window_and_a_plain_reason)
 {
     const struct {
         const char *display;

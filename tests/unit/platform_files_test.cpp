@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 // Every test works in a fresh folder of its own, which is also the working
 // directory, so relative Windows paths land there.
-class PlatformFiles : public ::testing::Test {
+class platform_files : public ::testing::Test {
 protected:
     fs::path folder;
     fs::path previous;
@@ -74,7 +74,7 @@ protected:
 
 const DWORD read_write = GENERIC_READ | GENERIC_WRITE;
 
-TEST_F(PlatformFiles, the_access_asked_for_is_the_access_given)
+TEST_F(platform_files, the_access_asked_for_is_the_access_given)
 {
     // A read-only open of a missing file fails and makes nothing.
     EXPECT_EQ(open("missing.bin", GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
@@ -118,7 +118,7 @@ TEST_F(PlatformFiles, the_access_asked_for_is_the_access_given)
     }
 }
 
-TEST_F(PlatformFiles, failures_name_what_is_missing)
+TEST_F(platform_files, failures_name_what_is_missing)
 {
     fs::create_directory("folder");
     const struct {
@@ -149,7 +149,7 @@ TEST_F(PlatformFiles, failures_name_what_is_missing)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
-TEST_F(PlatformFiles, dead_handles_are_refused)
+TEST_F(platform_files, dead_handles_are_refused)
 {
     HANDLE file = open("f.bin", read_write, CREATE_ALWAYS);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -169,7 +169,7 @@ TEST_F(PlatformFiles, dead_handles_are_refused)
     }
 }
 
-TEST_F(PlatformFiles, short_writes_leave_the_rest_to_the_caller)
+TEST_F(platform_files, short_writes_leave_the_rest_to_the_caller)
 {
     test_short_writes(3);
     HANDLE file = open("f.bin", read_write, CREATE_ALWAYS);
@@ -189,7 +189,7 @@ TEST_F(PlatformFiles, short_writes_leave_the_rest_to_the_caller)
     EXPECT_EQ(get("f.bin"), "0123456789");
 }
 
-TEST_F(PlatformFiles, a_chosen_call_fails_as_the_real_one_would_and_does_nothing)
+TEST_F(platform_files, a_chosen_call_fails_as_the_real_one_would_and_does_nothing)
 {
     put("a.bin", "a");
     HANDLE file = open("f.bin", read_write, CREATE_ALWAYS);
@@ -229,12 +229,72 @@ TEST_F(PlatformFiles, a_chosen_call_fails_as_the_real_one_would_and_does_nothing
     EXPECT_EQ(get("f.bin"), "onesix");
 }
 
-TEST(PlatformFailures, a_misspelt_function_name_stops_the_test)
+TEST(platform_failures, a_misspelt_function_name_stops_the_test)
 {
     EXPECT_DEATH(test_fail_call("WriteFiles", 1), "no such platform function");
 }
 
-TEST(PlatformTime, recorded_pauses_add_up_without_sleeping)
+// Replacing follows what Windows does to the file in the way: a read-only
+// one is refused, the new file takes the old one's permissions, and through
+// a symbolic link the file it names is replaced while the link stays.
+TEST_F(platform_files, replacing_respects_read_only_files_permissions_and_links)
+{
+    const auto mode = [](const char *name) { return fs::status(name).permissions(); };
+    put("new.bin", "new");
+    put("old.bin", "old");
+    ASSERT_EQ(chmod("old.bin", 0444), 0);
+    EXPECT_FALSE(MoveFileExA("new.bin", "old.bin", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(get("old.bin"), "old");
+    EXPECT_EQ(get("new.bin"), "new");
+
+    ASSERT_EQ(chmod("old.bin", 0640), 0);
+    ASSERT_EQ(chmod("new.bin", 0666), 0);
+    EXPECT_TRUE(MoveFileExA("new.bin", "old.bin", MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_EQ(get("old.bin"), "new");
+    EXPECT_EQ(mode("old.bin"), static_cast<fs::perms>(0640));
+
+    fs::create_directory("elsewhere");
+    put("elsewhere/real.bin", "real");
+    fs::create_symlink("elsewhere/real.bin", "link.bin");
+    put("new.bin", "through the link");
+    EXPECT_TRUE(MoveFileExA("new.bin", "link.bin", MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_TRUE(fs::is_symlink("link.bin"));
+    EXPECT_EQ(get("elsewhere/real.bin"), "through the link");
+
+    ASSERT_EQ(chmod("elsewhere/real.bin", 0444), 0);
+    put("new.bin", "new");
+    EXPECT_FALSE(MoveFileExA("new.bin", "link.bin", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << "the file it names is read-only";
+    EXPECT_EQ(get("elsewhere/real.bin"), "through the link");
+
+    fs::create_symlink("elsewhere/none.bin", "dangling.bin");
+    EXPECT_FALSE(MoveFileExA("new.bin", "dangling.bin", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_TRUE(fs::is_symlink("dangling.bin"));
+    EXPECT_EQ(get("new.bin"), "new");
+}
+
+// A link to a file on another file system cannot be replaced by a rename.
+TEST_F(platform_files, a_link_to_another_disk_is_refused_and_kept)
+{
+    struct stat here, shm;
+    if (stat(".", &here) != 0 || stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    char pattern[] = "/dev/shm/uda_link_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path real = fs::path(pattern) / "real.bin";
+    put(real.string(), "real");
+    fs::create_symlink(real, "link.bin");
+    put("new.bin", "new");
+    EXPECT_FALSE(MoveFileExA("new.bin", "link.bin", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SAME_DEVICE));
+    EXPECT_TRUE(fs::is_symlink("link.bin"));
+    EXPECT_EQ(get(real.string()), "real");
+    EXPECT_EQ(get("new.bin"), "new");
+    fs::remove_all(pattern);
+}
+
+TEST(platform_time, recorded_pauses_add_up_without_sleeping)
 {
     test_record_sleeps(true);
     Sleep(100);

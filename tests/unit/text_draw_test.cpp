@@ -347,7 +347,7 @@ std::vector<unsigned char> by_the_rule(const cell_rule &rule, const std::vector<
     return frame;
 }
 
-TEST(TextDraw, EveryRoutineFollowsItsCellRuleAtEveryEdge)
+TEST(text_draw, every_routine_follows_its_cell_rule_at_every_edge)
 {
     // Every code, in lines of 32, and a short mixed line for the edges.
     std::vector<std::string> all_codes;

@@ -228,6 +228,8 @@ TEST_F(load_bitmap_test, refusals_and_what_the_slot_keeps)
          "picture size not supported"},
         {"most negative height", header_only(1, INT32_MIN), false, nullptr, unchanged, 0, 0,
          "picture size not supported"},
+        {"width 0, most negative height", header_only(0, INT32_MIN), false, nullptr, unchanged, 0, 0,
+         "picture size not supported"},
         {"largest sizes: width x height x 3 past 63 bits", header_only(INT32_MAX, INT32_MIN), false, nullptr, unchanged,
          0, 0, "picture size not supported"},
         {"cannot be opened", good, false, "CreateFileA", unchanged, 0, 0, "access denied"},

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 // Every test works in a fresh folder of its own, which is also the working
 // directory, so relative Windows paths land there.
-class Win32Files : public ::testing::Test {
+class win32_files : public ::testing::Test {
 protected:
     fs::path folder;
     fs::path previous;
@@ -61,7 +61,7 @@ protected:
 
 const DWORD read_write = GENERIC_READ | GENERIC_WRITE;
 
-TEST_F(Win32Files, dispositions_create_keep_and_truncate_as_on_windows)
+TEST_F(win32_files, dispositions_create_keep_and_truncate_as_on_windows)
 {
     const struct {
         const char *name;
@@ -100,7 +100,7 @@ TEST_F(Win32Files, dispositions_create_keep_and_truncate_as_on_windows)
     }
 }
 
-TEST_F(Win32Files, backslashes_separate_folders)
+TEST_F(win32_files, backslashes_separate_folders)
 {
     fs::create_directories("maps/old");
     HANDLE file = open(".\\maps\\old\\1.map", read_write, OPEN_ALWAYS);
@@ -116,7 +116,7 @@ TEST_F(Win32Files, backslashes_separate_folders)
     EXPECT_FALSE(fs::exists("maps/2.map"));
 }
 
-TEST_F(Win32Files, reads_stop_at_the_end_of_the_file)
+TEST_F(win32_files, reads_stop_at_the_end_of_the_file)
 {
     put("f.bin", "0123456789");
     HANDLE file = open("f.bin", GENERIC_READ, OPEN_EXISTING);
@@ -133,7 +133,7 @@ TEST_F(Win32Files, reads_stop_at_the_end_of_the_file)
     EXPECT_TRUE(CloseHandle(file));
 }
 
-TEST_F(Win32Files, moves_replace_only_when_asked)
+TEST_F(win32_files, moves_replace_only_when_asked)
 {
     put("new.bin", "new");
     put("old.bin", "old");
@@ -151,7 +151,7 @@ TEST_F(Win32Files, moves_replace_only_when_asked)
     EXPECT_EQ(get("old.bin"), "new");
 }
 
-TEST(Win32Errors, error_codes_have_texts_that_fit_or_fail)
+TEST(win32_errors, error_codes_have_texts_that_fit_or_fail)
 {
     char text[128];
     DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;

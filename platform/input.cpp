@@ -1,0 +1,397 @@
+// Key, button and pointer state, kept from the events of an X connection of
+// our own: XInput2 raw events on the root window report every key and
+// button system-wide, whatever has the focus, and say when the pointer
+// moved; motion over our own windows says where to. The state that
+// GetAsyncKeyState and GetCursorPos report is read from memory; the server
+// is asked for the pointer's position only after it moved elsewhere, once a
+// frame at most. Without XInput2 every call asks, as it must.
+#include "platform/layer_internal.h"
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/keysym.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+// ---- virtual keys ----------------------------------------------------------------
+
+// Each row stands for `run` consecutive virtual keys, X key symbols and SDL
+// scan codes; a key with a left and a right (or a keypad) twin has both.
+struct key_row {
+    int vk;
+    int run;
+    KeySym syms[2];
+    SDL_Scancode codes[2];
+};
+
+static const key_row key_table[] = {
+    {'A', 26, {XK_a, 0}, {SDL_SCANCODE_A, SDL_SCANCODE_UNKNOWN}},
+    {'1', 9, {XK_1, 0}, {SDL_SCANCODE_1, SDL_SCANCODE_UNKNOWN}},
+    {'0', 1, {XK_0, 0}, {SDL_SCANCODE_0, SDL_SCANCODE_UNKNOWN}},
+    {VK_F1, 12, {XK_F1, 0}, {SDL_SCANCODE_F1, SDL_SCANCODE_UNKNOWN}},
+    {VK_SHIFT, 1, {XK_Shift_L, XK_Shift_R}, {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT}},
+    {VK_CONTROL, 1, {XK_Control_L, XK_Control_R}, {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL}},
+    {VK_MENU, 1, {XK_Alt_L, XK_Alt_R}, {SDL_SCANCODE_LALT, SDL_SCANCODE_RALT}},
+    {VK_BACK, 1, {XK_BackSpace, 0}, {SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_UNKNOWN}},
+    {VK_TAB, 1, {XK_Tab, 0}, {SDL_SCANCODE_TAB, SDL_SCANCODE_UNKNOWN}},
+    {VK_RETURN, 1, {XK_Return, XK_KP_Enter}, {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER}},
+    {VK_ESCAPE, 1, {XK_Escape, 0}, {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_UNKNOWN}},
+    {VK_SPACE, 1, {XK_space, 0}, {SDL_SCANCODE_SPACE, SDL_SCANCODE_UNKNOWN}},
+    {VK_PRIOR, 1, {XK_Prior, 0}, {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_UNKNOWN}},
+    {VK_NEXT, 1, {XK_Next, 0}, {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_UNKNOWN}},
+    {VK_END, 1, {XK_End, 0}, {SDL_SCANCODE_END, SDL_SCANCODE_UNKNOWN}},
+    {VK_HOME, 1, {XK_Home, 0}, {SDL_SCANCODE_HOME, SDL_SCANCODE_UNKNOWN}},
+    {VK_LEFT, 1, {XK_Left, 0}, {SDL_SCANCODE_LEFT, SDL_SCANCODE_UNKNOWN}},
+    {VK_UP, 1, {XK_Up, 0}, {SDL_SCANCODE_UP, SDL_SCANCODE_UNKNOWN}},
+    {VK_RIGHT, 1, {XK_Right, 0}, {SDL_SCANCODE_RIGHT, SDL_SCANCODE_UNKNOWN}},
+    {VK_DOWN, 1, {XK_Down, 0}, {SDL_SCANCODE_DOWN, SDL_SCANCODE_UNKNOWN}},
+    {VK_INSERT, 1, {XK_Insert, 0}, {SDL_SCANCODE_INSERT, SDL_SCANCODE_UNKNOWN}},
+    {VK_DELETE, 1, {XK_Delete, 0}, {SDL_SCANCODE_DELETE, SDL_SCANCODE_UNKNOWN}},
+    {VK_OEM_1, 1, {XK_semicolon, 0}, {SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_UNKNOWN}},
+    {VK_OEM_PLUS, 1, {XK_equal, 0}, {SDL_SCANCODE_EQUALS, SDL_SCANCODE_UNKNOWN}},
+    {VK_OEM_COMMA, 1, {XK_comma, 0}, {SDL_SCANCODE_COMMA, SDL_SCANCODE_UNKNOWN}},
+    {VK_OEM_MINUS, 1, {XK_minus, 0}, {SDL_SCANCODE_MINUS, SDL_SCANCODE_UNKNOWN}},
+    {VK_OEM_PERIOD, 1, {XK_period, 0}, {SDL_SCANCODE_PERIOD, SDL_SCANCODE_UNKNOWN}},
+    {VK_OEM_2, 1, {XK_slash, 0}, {SDL_SCANCODE_SLASH, SDL_SCANCODE_UNKNOWN}},
+    {VK_OEM_3, 1, {XK_grave, 0}, {SDL_SCANCODE_GRAVE, SDL_SCANCODE_UNKNOWN}},
+    {VK_OEM_4, 1, {XK_bracketleft, 0}, {SDL_SCANCODE_LEFTBRACKET, SDL_SCANCODE_UNKNOWN}},
+    {VK_OEM_5, 1, {XK_backslash, 0}, {SDL_SCANCODE_BACKSLASH, SDL_SCANCODE_UNKNOWN}},
+    {VK_OEM_6, 1, {XK_bracketright, 0}, {SDL_SCANCODE_RIGHTBRACKET, SDL_SCANCODE_UNKNOWN}},
+    {VK_OEM_7, 1, {XK_apostrophe, 0}, {SDL_SCANCODE_APOSTROPHE, SDL_SCANCODE_UNKNOWN}},
+};
+
+static int vk_of_keysym(KeySym sym)
+{
+    if (sym == 0)
+        return 0;
+    for (const key_row &row : key_table)
+        for (KeySym first : row.syms)
+            if (first != 0 && sym >= first && sym < first + static_cast<KeySym>(row.run))
+                return row.vk + static_cast<int>(sym - first);
+    return 0;
+}
+
+int layer_vk_of_scancode(int code)
+{
+    for (const key_row &row : key_table)
+        for (SDL_Scancode first : row.codes)
+            if (first != SDL_SCANCODE_UNKNOWN && code >= first && code < first + row.run)
+                return row.vk + (code - first);
+    return 0;
+}
+
+// ---- the connection ----------------------------------------------------------------
+
+static Display *x_display = nullptr;
+static int xi_opcode = -1;  // -1: no XInput2, every answer is asked for
+
+// X key codes run from 8 to 255.
+static int vk_of_keycode[256];
+static bool keycode_down[256];
+static int vk_down[256];  // keys down per virtual key (left and right count apart)
+static bool button_down[4];  // physical buttons 1 to 3, as Windows reports them
+
+static int pointer_x = 0, pointer_y = 0;
+static bool pointer_moved = false;
+static bool pointer_asked_this_frame = false;
+
+static void count_vk_down()
+{
+    memset(vk_down, 0, sizeof vk_down);
+    for (int code = 0; code < 256; code++)
+        if (keycode_down[code] && vk_of_keycode[code] != 0)
+            vk_down[vk_of_keycode[code]]++;
+}
+
+// A key stands for the symbol of its first level: 'a' for the A key,
+// whatever Shift does to it.
+static void read_keyboard_mapping()
+{
+    memset(vk_of_keycode, 0, sizeof vk_of_keycode);
+    int min_code = 0, max_code = 0;
+    XDisplayKeycodes(x_display, &min_code, &max_code);
+    if (min_code < 0 || max_code > 255 || min_code > max_code)
+        return;
+    int per_code = 0;
+    KeySym *syms = XGetKeyboardMapping(x_display, static_cast<KeyCode>(min_code), max_code - min_code + 1, &per_code);
+    if (syms == nullptr)
+        return;
+    for (int code = min_code; code <= max_code && per_code > 0; code++)
+        vk_of_keycode[code] = vk_of_keysym(syms[(code - min_code) * per_code]);
+    XFree(syms);
+    count_vk_down();
+}
+
+int layer_vk_of_keycode(unsigned int keycode) { return keycode < 256 ? vk_of_keycode[keycode] : 0; }
+
+static void set_key(unsigned int code, bool down)
+{
+    if (code >= 256 || keycode_down[code] == down)
+        return;
+    keycode_down[code] = down;
+    if (int vk = vk_of_keycode[code])
+        vk_down[vk] += down ? 1 : -1;
+}
+
+static bool query_pointer(int *root_x, int *root_y, unsigned int *mask)
+{
+    Window root, child;
+    int x, y;
+    return XQueryPointer(x_display, DefaultRootWindow(x_display), &root, &child, root_x, root_y, &x, &y, mask);
+}
+
+// Raw events for every key, button and motion of the master devices. 2.2
+// delivers them while another client holds a grab, too.
+static bool select_raw_events()
+{
+    int event_base, error_base;
+    if (!XQueryExtension(x_display, "XInputExtension", &xi_opcode, &event_base, &error_base)) {
+        xi_opcode = -1;
+        return false;
+    }
+    int major = 2, minor = 2;
+    if (XIQueryVersion(x_display, &major, &minor) != Success || major < 2) {
+        xi_opcode = -1;
+        return false;
+    }
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawKeyPress);
+    XISetMask(bits, XI_RawKeyRelease);
+    XISetMask(bits, XI_RawButtonPress);
+    XISetMask(bits, XI_RawButtonRelease);
+    XISetMask(bits, XI_RawMotion);
+    XIEventMask mask;
+    mask.deviceid = XIAllMasterDevices;
+    mask.mask_len = sizeof bits;
+    mask.mask = bits;
+    if (XISelectEvents(x_display, DefaultRootWindow(x_display), &mask, 1) != Success) {
+        xi_opcode = -1;
+        return false;
+    }
+    return true;
+}
+
+// The state the events then keep current, read once. Events already on
+// their way describe changes after these answers or repeat them.
+static void seed_state()
+{
+    char keys[32];
+    XQueryKeymap(x_display, keys);
+    for (int code = 0; code < 256; code++)
+        keycode_down[code] = (keys[code / 8] & (1 << (code % 8))) != 0;
+    count_vk_down();
+    unsigned int mask = 0;
+    if (query_pointer(&pointer_x, &pointer_y, &mask)) {
+        button_down[1] = (mask & Button1Mask) != 0;
+        button_down[2] = (mask & Button2Mask) != 0;
+        button_down[3] = (mask & Button3Mask) != 0;
+    }
+}
+
+bool layer_open_input()
+{
+    if (x_display != nullptr)
+        return true;
+    x_display = XOpenDisplay(nullptr);
+    if (x_display == nullptr)
+        return false;
+    read_keyboard_mapping();
+    if (select_raw_events()) {
+        seed_state();
+    } else {
+        fprintf(stderr, "%s: the X display has no XInput2; key, button and pointer state is asked of it on every call\n",
+                program_invocation_short_name);
+    }
+    return true;
+}
+
+bool layer_has_x_input() { return x_display != nullptr; }
+
+void layer_watch_window(unsigned long x_window)
+{
+    if (x_display == nullptr || x_window == 0)
+        return;
+    // Done before SDL's connection can destroy the window again: a request
+    // naming a window that is gone would end the process.
+    XSelectInput(x_display, x_window, StructureNotifyMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask);
+    XSync(x_display, False);
+}
+
+bool layer_window_origin(unsigned long x_window, int *x, int *y)
+{
+    Window child;
+    return x_display != nullptr &&
+           XTranslateCoordinates(x_display, x_window, DefaultRootWindow(x_display), 0, 0, x, y, &child);
+}
+
+static void handle_raw(XGenericEventCookie *cookie)
+{
+    if (!XGetEventData(x_display, cookie))
+        return;
+    const XIRawEvent *raw = static_cast<const XIRawEvent *>(cookie->data);
+    switch (cookie->evtype) {
+    case XI_RawKeyPress:
+    case XI_RawKeyRelease:
+        set_key(static_cast<unsigned int>(raw->detail), cookie->evtype == XI_RawKeyPress);
+        break;
+    case XI_RawButtonPress:
+    case XI_RawButtonRelease:
+        if (raw->detail >= 1 && raw->detail <= 3)
+            button_down[raw->detail] = cookie->evtype == XI_RawButtonPress;
+        break;
+    case XI_RawMotion:
+        pointer_moved = true;
+        break;
+    default:
+        break;
+    }
+    XFreeEventData(x_display, cookie);
+}
+
+static void handle(XEvent &event)
+{
+    switch (event.type) {
+    case GenericEvent:
+        if (event.xcookie.extension == xi_opcode)
+            handle_raw(&event.xcookie);
+        break;
+    // Motion over our own windows and crossings of their edges say where
+    // the pointer is: the raw motion before them needs no question, and a
+    // warp, which makes no raw event, is seen too.
+    case MotionNotify:
+        pointer_x = event.xmotion.x_root;
+        pointer_y = event.xmotion.y_root;
+        pointer_moved = false;
+        break;
+    case EnterNotify:
+    case LeaveNotify:
+        pointer_x = event.xcrossing.x_root;
+        pointer_y = event.xcrossing.y_root;
+        pointer_moved = false;
+        break;
+    case ConfigureNotify: {
+        const XConfigureEvent &c = event.xconfigure;
+        layer_window_configured(c.window, c.x, c.y, c.width, c.height, c.send_event != 0);
+        break;
+    }
+    case ReparentNotify:
+        layer_window_reparented(event.xreparent.window, event.xreparent.parent != DefaultRootWindow(x_display));
+        break;
+    case MappingNotify:
+        if (event.xmapping.request == MappingKeyboard) {
+            XRefreshKeyboardMapping(&event.xmapping);
+            read_keyboard_mapping();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void layer_take_in_events()
+{
+    if (x_display == nullptr)
+        return;
+    // Reads what has reached the socket, without flushing and without a
+    // round trip; stops once nothing more is there.
+    while (XEventsQueued(x_display, QueuedAfterReading) > 0) {
+        XEvent event;
+        XNextEvent(x_display, &event);
+        handle(event);
+    }
+}
+
+void layer_new_frame() { pointer_asked_this_frame = false; }
+
+// ---- the calls -------------------------------------------------------------------
+
+BOOL GetCursorPos(LPPOINT point)
+{
+    if (point == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (x_display != nullptr) {
+        layer_take_in_events();
+        const bool ask = xi_opcode < 0 || (pointer_moved && !pointer_asked_this_frame);
+        if (ask) {
+            // Cleared first: motion that the reply overtakes asks again next frame.
+            pointer_moved = false;
+            pointer_asked_this_frame = true;
+            unsigned int mask;
+            int x, y;
+            if (query_pointer(&x, &y, &mask)) {
+                pointer_x = x;
+                pointer_y = y;
+            }
+        }
+        point->x = pointer_x;
+        point->y = pointer_y;
+        return TRUE;
+    }
+    int x = 0, y = 0;
+    if (layer_video_ready())
+        SDL_GetGlobalMouseState(&x, &y);
+    point->x = x;
+    point->y = y;
+    return TRUE;
+}
+
+static bool is_button(int vk) { return vk == VK_LBUTTON || vk == VK_MBUTTON || vk == VK_RBUTTON; }
+
+static int button_of(int vk) { return vk == VK_LBUTTON ? 1 : vk == VK_MBUTTON ? 2 : 3; }
+
+// What the server says now, without XInput2.
+static bool asked_down(int virtual_key)
+{
+    if (is_button(virtual_key)) {
+        int x, y;
+        unsigned int mask = 0;
+        if (!query_pointer(&x, &y, &mask))
+            return false;
+        static const unsigned int masks[4] = {0, Button1Mask, Button2Mask, Button3Mask};
+        return (mask & masks[button_of(virtual_key)]) != 0;
+    }
+    char keys[32];
+    XQueryKeymap(x_display, keys);
+    for (int code = 0; code < 256; code++)
+        if (vk_of_keycode[code] == virtual_key && (keys[code / 8] & (1 << (code % 8))))
+            return true;
+    return false;
+}
+
+// Without an X connection of our own (a video driver chosen on purpose), SDL's view.
+static bool sdl_down(int virtual_key)
+{
+    if (!layer_video_ready())
+        return false;
+    layer_pump_sdl();
+    if (is_button(virtual_key)) {
+        static const int buttons[4] = {0, SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT};
+        return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(buttons[button_of(virtual_key)])) != 0;
+    }
+    int count = 0;
+    const Uint8 *state = SDL_GetKeyboardState(&count);
+    for (int code = 0; code < count; code++)
+        if (state[code] && layer_vk_of_scancode(code) == virtual_key)
+            return true;
+    return false;
+}
+
+SHORT GetAsyncKeyState(int virtual_key)
+{
+    const SHORT down = static_cast<SHORT>(0x8000);
+    if (virtual_key <= 0 || virtual_key > 255)
+        return 0;
+    if (x_display == nullptr)
+        return sdl_down(virtual_key) ? down : 0;
+    if (xi_opcode < 0)
+        return asked_down(virtual_key) ? down : 0;
+    layer_take_in_events();
+    if (is_button(virtual_key))
+        return button_down[button_of(virtual_key)] ? down : 0;
+    return vk_down[virtual_key] > 0 ? down : 0;
+}
