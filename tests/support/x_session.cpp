@@ -111,7 +111,7 @@ bool x_start_program(x_session &s, const char *display_name, const char *run_dir
             unsetenv("DISPLAY");
         else
             setenv("DISPLAY", display.c_str(), 1);
-        execl(UDA_EXE, UDA_EXE, (char *)nullptr);
+        execl(s.program.c_str(), s.program.c_str(), (char *)nullptr);
         _exit(127);
     }
     close(out_fd);
@@ -190,7 +190,7 @@ bool x_wait_for_window(x_session &s, int timeout_ms, int width, int height)
     long end = now_ms() + timeout_ms;
     do {
         XSync(s.display, False);
-        Window w = find_named(s.display, DefaultRootWindow(s.display), "UDA", s.pid, 0);
+        Window w = find_named(s.display, DefaultRootWindow(s.display), s.window_name.c_str(), s.pid, 0);
         if (w) {
             s.window = w;
             int x, y, ww, wh;

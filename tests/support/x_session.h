@@ -1,7 +1,8 @@
 #pragma once
-// Drives the real program on an X display as a user would: starts `uda`,
-// finds its window, sends real input through XTest, reads the window's
-// pixels, minimises it, asks it to close and collects its exit status.
+// Drives a real program on an X display as a user would: starts it (`uda`
+// unless the session names another), finds its window by its name, sends
+// real input through XTest, reads the window's pixels, minimises it, asks
+// it to close and collects its exit status.
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
@@ -9,6 +10,8 @@
 #include <vector>
 
 struct x_session {
+    std::string program = UDA_EXE;    // what x_start_program runs
+    std::string window_name = "UDA";  // the title x_wait_for_window looks for
     Display *display = nullptr;
     std::string display_name;  // e.g. ":12"
     std::string run_dir;       // working directory of the program
@@ -38,12 +41,13 @@ std::string x_copy_run_folder();
 // cannot be opened or has no XTest.
 bool x_connect(x_session &s, const char *display_name = nullptr);
 
-// Starts UDA_EXE with DISPLAY set to display_name (nullptr: the session's
-// display; "" : DISPLAY unset), working in run_dir (nullptr: UDA_RUN_DIR).
+// Starts the session's program with DISPLAY set to display_name (nullptr:
+// the session's display; "" : DISPLAY unset), working in run_dir (nullptr:
+// UDA_RUN_DIR).
 bool x_start_program(x_session &s, const char *display_name = nullptr, const char *run_dir = nullptr);
 
-// Waits until a viewable top-level window named "UDA" exists (and, when
-// width > 0, has that size); stores it in s.window.
+// Waits until a viewable top-level window with the session's window name
+// exists (and, when width > 0, has that size); stores it in s.window.
 bool x_wait_for_window(x_session &s, int timeout_ms, int width = 0, int height = 0);
 
 // The window's outer rectangle in root coordinates.
