@@ -4,10 +4,10 @@
 #include "platform/platform.h"
 #include "world/cell_render.h"
 
-// Light falls off as from a torch the walker carries: a quarter is left at
-// the end of the view, so the last cells drawn still show against the
-// backdrop.
-static constexpr float fog_density = 0.11f;  // per cell
+// Light falls off as from a torch the walker carries: most of it is left
+// for the first few cells, a tenth at the end of the view, so that the view
+// fades into the backdrop where it stops.
+static constexpr float fog_density = 0.12f;  // per cell, squared by the fog
 
 void load_view_projection()
 {
@@ -49,7 +49,7 @@ void draw_walk_view(const eye_frame &eye)
     glMatrixMode(GL_MODELVIEW);
 
     const float fog[4] = {fog_colour[0] / 255.0f, fog_colour[1] / 255.0f, fog_colour[2] / 255.0f, 1};
-    glFogi(GL_FOG_MODE, GL_EXP);
+    glFogi(GL_FOG_MODE, GL_EXP2);
     glFogfv(GL_FOG_COLOR, fog);
     glFogf(GL_FOG_DENSITY, fog_density);
     glEnable(GL_FOG);
