@@ -202,6 +202,37 @@ void walk_frame(benchmark::State &state)
     state.counters["cells"] = cells / static_cast<double>(state.iterations());
 }
 
+// uda_walk's frame pass standing at the tour's stop with the most cells.
+void walk_busiest_frame(benchmark::State &state)
+{
+    start_program_state();
+    if (!open_window_at(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("no window");
+        return;
+    }
+    paint_walk_backdrop();
+    const view_lens lens = lens_for(view_width, view_height);
+    tour_stop busiest = tour[0];
+    int most = -1;
+    for (const tour_stop &stop : tour) {
+        find_visible_cells(eye_at(stop), lens);
+        if (sight_wall_count > most) {
+            most = sight_wall_count;
+            busiest = stop;
+        }
+    }
+    go_to(busiest);
+    for (auto _ : state) {
+        compose_walk_frame();
+        present_frame();
+        SwapBuffers(device_context);
+    }
+    glFinish();
+    close_render_window();
+    set_fps(state);
+    state.counters["cells"] = most;
+}
+
 // The same frame, its cells chosen by the flood fill.
 void flood_fill_frame(benchmark::State &state)
 {
@@ -309,6 +340,7 @@ void flood_fill_cells_showing(benchmark::State &state) { measure_showing(state, 
 // same load on a shared machine.
 BENCHMARK(uda_frame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(walk_frame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(walk_busiest_frame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(flood_fill_frame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(walk_sight)->Unit(benchmark::kMicrosecond);
 BENCHMARK(walk_cells_showing)->Iterations(1)->Unit(benchmark::kMillisecond);
