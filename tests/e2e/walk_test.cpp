@@ -279,6 +279,26 @@ TEST_F(walk, four_turns_come_back_to_the_first_picture)
     EXPECT_EQ(0, figures_mismatches(start, west));
 }
 
+TEST_F(walk, a_held_left_button_looks_around_and_letting_go_looks_ahead_again)
+{
+    grab();
+    const std::vector<int> ahead = view();
+    // From frame (100, 5) to (150, 45): 50 frame pixels right and 40 up,
+    // the crosshair staying below the part of the view compared.
+    x_move_pointer(s, left + 300, top + 3 * (239 - 5));
+    x_pause(s, 100);
+    x_button(s, 1, true);
+    x_pause(s, 100);
+    x_move_pointer(s, left + 450, top + 3 * (239 - 45));
+    grab();
+    EXPECT_FALSE(ahead == view()) << "the view did not turn";
+    EXPECT_EQ(0, figures_mismatches(start, north)) << "looking is not turning";
+    x_button(s, 1, false);
+    x_move_pointer(s, left + 3 * 316, top + 3 * (239 - 2));
+    grab();
+    EXPECT_TRUE(ahead == view()) << "the view did not come back";
+}
+
 TEST_F(walk, space_shows_a_flag_cube_in_the_cell_in_front_and_takes_it_away)
 {
     int facing = 0;
