@@ -66,6 +66,12 @@ void count_frame(double now)
     }
 }
 
+void restart_frame_rate()
+{
+    frames_counted = 0;
+    counting_since = -1;
+}
+
 // The cursor's travel since the button went down, in frame pixels, turns
 // the view; letting go hands it back to the walker's facing.
 void follow_look(double now)
@@ -232,11 +238,11 @@ bool apply_walk_keys()
     // A transfer holds the loop for 17 seconds; the frame rate starts over.
     if (presses(VK_F11)) {
         save_chosen_map();
-        counting_since = -1;
+        restart_frame_rate();
     }
     if (presses(VK_F12)) {
         load_chosen_map();
-        counting_since = -1;
+        restart_frame_rate();
     }
     return true;
 }
