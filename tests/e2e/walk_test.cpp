@@ -204,6 +204,21 @@ TEST_F(walk, window_titled_uda_walk_centred_and_the_start_cell_open)
     grab();
     EXPECT_EQ(0, figures_mismatches(start, north)) << figures_line(start, north);
     EXPECT_NE(0, figures_mismatches({start.x + 1, start.y, start.level}, north)) << "the check must tell cells apart";
+
+    // The minimap: the level around the walker, north up, the walker white
+    // and the cell ahead red.
+    auto rgb = [](const unsigned char c[3]) { return c[0] << 16 | c[1] << 8 | c[2]; };
+    int wrong = 0;
+    for (int dy = -minimap_radius; dy <= minimap_radius; ++dy)
+        for (int dx = -minimap_radius; dx <= minimap_radius; ++dx) {
+            int want = rgb(open(start.x + dx, start.y + dy, start.level) ? minimap_open : minimap_rock);
+            if (dx == 0 && dy == 0)
+                want = rgb(minimap_walker);
+            else if (dx == 0 && dy == -1)
+                want = rgb(minimap_facing);
+            wrong += at(minimap_centre_x + dx, minimap_centre_y - dy) != want;
+        }
+    EXPECT_EQ(0, wrong) << "minimap pixels";
 }
 
 // Where the rock lies is read from the map, so the test holds for any
