@@ -78,6 +78,8 @@ void step(number &setting, float by, float low, float high)
         setting = static_cast<number>(low);
 }
 
+}  // namespace
+
 // The maps, frame layers and settings stay as they are; the textures are
 // uploaded again to the new context.
 bool reopen_at_zoom(int zoom, int key)
@@ -89,8 +91,6 @@ bool reopen_at_zoom(int zoom, int key)
     key_down[key] = 0;
     return true;
 }
-
-}  // namespace
 
 void move_window_to_cursor()
 {

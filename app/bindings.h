@@ -8,5 +8,10 @@
 // then end.
 bool apply_key_bindings();
 
+// A zoom switch: the window closed and opened again at 320 x 240 times the
+// zoom, and the key that asked for it taken as up. False when the new window
+// cannot be opened.
+bool reopen_at_zoom(int zoom, int key);
+
 // M: the window's top-left corner to the cursor, at the zoomed frame size.
 void move_window_to_cursor();

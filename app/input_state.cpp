@@ -4,6 +4,7 @@
 #include <cstring>
 
 unsigned char key_down[256];
+unsigned key_presses[256];
 int mouse_x, mouse_y;
 int mouse_button[3];
 unsigned char window_active = 1;  // not minimised
@@ -11,8 +12,12 @@ unsigned char window_active = 1;  // not minimised
 static void set_key(WPARAM virtual_key, unsigned char down)
 {
     // The system keeps key codes below 256; anything larger has no entry.
-    if (virtual_key < 256)
-        key_down[virtual_key] = down;
+    if (virtual_key >= 256)
+        return;
+    // A key-down that finds the key down is the keyboard's repeat.
+    if (down && !key_down[virtual_key])
+        ++key_presses[virtual_key];
+    key_down[virtual_key] = down;
 }
 
 LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -4,6 +4,9 @@
 #include "world/state.h"  // window_active: 1 while the window is not minimised, kept here
 
 extern unsigned char key_down[256];  // 1 after a key-down message, by virtual-key code
+// Key-down messages that found the key up, so far: a press and its release
+// between two looks at key_down still count.
+extern unsigned key_presses[256];
 extern int mouse_x, mouse_y;         // client position of the last mouse move
 extern int mouse_button[3];          // left, middle, right; nothing reads them
 

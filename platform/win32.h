@@ -221,6 +221,7 @@ typedef OVERLAPPED *LPOVERLAPPED;
 #define VK_F8 0x77
 #define VK_F9 0x78
 #define VK_F10 0x79
+#define VK_F11 0x7A
 #define VK_F12 0x7B
 #define VK_OEM_1 0xBA
 #define VK_OEM_PLUS 0xBB

@@ -1,8 +1,10 @@
-// The Windows build, uda.exe, under Wine on the X display, driven by real
-// input as the Linux build is: its window, the ways it ends, the zoom keys
-// and M, its picture against the Linux build's, the texture keys, the mouse,
-// a run folder missing its data, and the debugger output.
-// UDA_WINDOWS_RUN_DIR names a folder with uda.exe, bmp_cube/ and map/.
+// The Windows build, uda.exe and uda_walk.exe, under Wine on the X display,
+// driven by real input as the Linux build is: uda's window, the ways it
+// ends, the zoom keys and M, its picture against the Linux build's, the
+// texture keys, the mouse, a run folder missing its data, and the debugger
+// output; uda_walk's window, a step and its picture against the Linux
+// build's. UDA_WINDOWS_RUN_DIR names a folder with both programs, bmp_cube/
+// and map/.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -23,12 +25,13 @@ namespace {
 // Wine's own start-up comes before the program's.
 const int start_timeout_ms = 60000;
 
-// A Windows program and its window; uda_walk.exe runs the same way.
+// A Windows program and its window.
 struct windows_program {
     const char *exe;
     const char *title;
 };
 const windows_program uda_exe = {"uda.exe", "UDA"};
+const windows_program uda_walk_exe = {"uda_walk.exe", "UDA WALK"};
 
 std::string windows_run_dir()
 {
@@ -290,6 +293,67 @@ TEST_F(wine, missing_data_gives_the_linux_outcome)
         const missing_data_case &c = missing_data_cases[i];
         expect_missing_data_outcome(c, x_run_with_missing_data(windows_session(uda_exe), run_dir.c_str(), c,
                                                                start_timeout_ms));
+    }
+}
+
+// uda_walk.exe: its window, a step ahead and Escape, and every pixel below
+// the top panel (which holds the frame rate) the Linux build's, before the
+// step and after it.
+TEST_F(wine, uda_walk_walks_as_the_linux_build_does)
+{
+    struct shots {
+        x_picture start, stepped;
+        int exit_status = -1;
+    };
+    auto take = [&](x_session &s, const char *dir, shots *out) {
+        start(s, dir);
+        int x, y, w, h;
+        ASSERT_TRUE(x_window_geometry(s, &x, &y, &w, &h));
+        EXPECT_EQ(x, screen_width / 2 - 480) << s.title;
+        EXPECT_EQ(y, screen_height / 2 - 360) << s.title;
+        // The crosshair in the bottom panel's corner, the same in both.
+        grab_at(s, 3 * 316, 3 * (239 - 2), &out->start);
+        x_tap_key(s, XK_Up);
+        grab_at(s, 3 * 316, 3 * (239 - 2), &out->stepped);
+        x_key(s, XK_Escape, true);
+        EXPECT_TRUE(x_wait_exit(s, 5000)) << s.title;
+        x_key(s, XK_Escape, false);
+        out->exit_status = s.exit_status;
+        x_end(s);
+    };
+    shots linux_build, windows_build;
+    x_session linux_session;
+    linux_session.command = {UDA_WALK_EXE};
+    linux_session.title = "UDA WALK";
+    take(linux_session, nullptr, &linux_build);
+    x_session windows_session_ = windows_session(uda_walk_exe);
+    take(windows_session_, run_dir.c_str(), &windows_build);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(windows_build.exit_status, 0);
+
+    const int below_top_panel = (239 - 213) * 3;
+    const struct {
+        const char *what;
+        const x_picture &linux_picture, &windows_picture;
+    } cases[] = {{"at the start", linux_build.start, windows_build.start},
+                 {"after a step", linux_build.stepped, windows_build.stepped}};
+    for (const auto &c : cases) {
+        ASSERT_EQ(c.windows_picture.width, 960) << c.what;
+        ASSERT_EQ(c.windows_picture.height, 720) << c.what;
+        int differing = 0;
+        for (int wy = below_top_panel; wy < 720; ++wy)
+            for (int wx = 0; wx < 960; ++wx) {
+                unsigned char a[3], b[3];
+                x_pixel(c.linux_picture, wx, wy, a);
+                x_pixel(c.windows_picture, wx, wy, b);
+                differing += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+            }
+        EXPECT_EQ(differing, 0) << c.what;
+        if (differing) {
+            x_save_ppm(c.linux_picture, "/tmp/uda_wine_walk_linux.ppm");
+            x_save_ppm(c.windows_picture, "/tmp/uda_wine_walk_windows.ppm");
+        }
     }
 }
 

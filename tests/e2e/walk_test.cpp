@@ -1,0 +1,415 @@
+// uda_walk under X, driven by real input: its window, the start cell, steps
+// that go and steps that are blocked, turns, flags, and maps kept in files.
+// The state is read off the picture: this process carves the same dungeon
+// (the carving is fixed) and draws the HUD lines it expects with the
+// program's own text routines.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/frame_layers.h"
+#include "support/x_session.h"
+#include "text/text_draw.h"
+#include "walk/walk_hud.h"
+#include "walk/walk_view.h"
+#include "walk/walker.h"
+#include "world/voxel_map.h"
+
+namespace {
+
+const int start_timeout_ms = 30000;  // start-up carves the whole dungeon first
+const int transfer_timeout_ms = 60000;  // a save or a load pauses 17 times for a second
+
+struct frame_cell {
+    int x, y, level;
+};
+
+// The start cell by brute force: every cell of the map, nearest to the
+// centre cell first, ties to the lower index.
+frame_cell expected_start()
+{
+    long best = -1;
+    int best_index = -1;
+    auto open = [](int x, int y, int l) {
+        return x >= 0 && x < 200 && y >= 0 && y < 200 && l >= 0 && l < 200 && dungeon_map[cell_index(x, y, l)] == 0;
+    };
+    for (int i = 0; i < map_cells; ++i) {
+        const int l = i / 40000, y = i / 200 % 200, x = i % 200;
+        if (!open(x, y, l))
+            continue;
+        if (!open(x - 1, y, l) && !open(x + 1, y, l) && !open(x, y - 1, l) && !open(x, y + 1, l) &&
+            !open(x, y, l - 1) && !open(x, y, l + 1))
+            continue;
+        const long d = long(x - 100) * (x - 100) + long(y - 100) * (y - 100) + long(l - 100) * (l - 100);
+        if (best < 0 || d < best) {
+            best = d;
+            best_index = i;
+        }
+    }
+    return {best_index % 200, best_index / 200 % 200, best_index / 40000};
+}
+
+const char *const facing_name[4] = {"NORTH", "EAST", "SOUTH", "WEST"};
+const int facing_offset[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+
+std::string figures_line(const frame_cell &c, int facing)
+{
+    return "COL " + std::to_string(c.x) + "  ROW " + std::to_string(c.y) + "  LEVEL " + std::to_string(c.level) +
+           "  FACING " + facing_name[facing];
+}
+
+class walk : public ::testing::Test {
+  protected:
+    x_session s;
+    x_picture shot;
+    std::string run_dir;
+    int left = 0, top = 0;
+    frame_cell start{};
+
+    void SetUp() override
+    {
+        // Carved once a process: the generator goes on from where it stopped.
+        if (!dungeon_map)
+            create_maps();
+        start = expected_start();
+        ASSERT_TRUE(x_connect(s)) << "needs an X display with XTest (DISPLAY=" << x_default_display() << ")";
+        run_dir = x_copy_run_folder();
+        ASSERT_FALSE(run_dir.empty());
+        s.command = {UDA_WALK_EXE};
+        s.title = "UDA WALK";
+        ASSERT_TRUE(x_start_program(s, nullptr, run_dir.c_str()));
+        ASSERT_TRUE(x_wait_for_window(s, start_timeout_ms, 960, 720)) << x_program_stderr(s);
+        int w, h;
+        ASSERT_TRUE(x_window_geometry(s, &left, &top, &w, &h));
+        // Over the bottom panel's corner, where the crosshair hides nothing
+        // that is read.
+        x_move_pointer(s, left + 3 * 316, top + 3 * (239 - 2));
+    }
+    void TearDown() override
+    {
+        x_end(s);
+        std::error_code ignored;
+        std::filesystem::remove_all(run_dir, ignored);
+    }
+
+    void grab(int settle_ms = 400)
+    {
+        x_pause(s, settle_ms);
+        ASSERT_TRUE(x_grab_window(s, &shot));
+    }
+    // Frame pixel (fx, fy), rows counted from the bottom, at zoom 3.
+    int at(int fx, int fy) const
+    {
+        unsigned char p[3] = {0, 0, 0};
+        x_pixel(shot, 3 * fx + 1, 3 * (239 - fy) + 1, p);
+        return p[0] << 16 | p[1] << 8 | p[2];
+    }
+    // The view above the message line: what the walker sees, with the
+    // minimap.
+    std::vector<int> view() const
+    {
+        std::vector<int> out;
+        for (int y = hud_message_y + 1; y < view_bottom + view_height; ++y)
+            for (int x = 0; x < 320; ++x)
+                out.push_back(at(x, y));
+        return out;
+    }
+
+    // Pixels of the line's box that disagree with the line drawn here by
+    // the same routine: ink in the colour, and nothing else in it.
+    int line_mismatches(const std::string &text, void (*draw)(int, int, int, int, int), int x, int y, int rows_above,
+                        int rows_below, const unsigned char colour[3]) const
+    {
+        if (!frame_layer)
+            frame_layer = new unsigned char[layer_bytes];
+        std::memset(frame_layer, 0, static_cast<size_t>(frame_pixels) * 4);
+        std::snprintf(text_line, sizeof text_line, "%s", text.c_str());
+        draw(x, y, 255, 255, 255);
+        const int right = pen_x;
+        const int want = colour[0] << 16 | colour[1] << 8 | colour[2];
+        int wrong = 0;
+        for (int fy = y - rows_below; fy <= y + rows_above; ++fy)
+            for (int fx = x; fx < right && fx < 320; ++fx) {
+                const bool ink = frame_layer[4 * (320 * fy + fx)] == 255;
+                wrong += ink != (at(fx, fy) == want);
+            }
+        return wrong;
+    }
+    int figures_mismatches(const frame_cell &c, int facing) const
+    {
+        return line_mismatches(figures_line(c, facing), draw_text_a, hud_figures_x, hud_figures_y, 1, 7,
+                               hud_figures_colour);
+    }
+    int message_mismatches(const std::string &text) const
+    {
+        return line_mismatches(text, draw_text_c, centred_x(static_cast<int>(text.size())), hud_message_y, -1, 12,
+                               hud_message_colour);
+    }
+    // Grabs until the message shows.
+    bool wait_for_message(const std::string &text, int timeout_ms)
+    {
+        for (int waited = 0; waited < timeout_ms; waited += 250) {
+            grab(250);
+            if (message_mismatches(text) == 0)
+                return true;
+            if (!x_running(s))
+                return false;
+        }
+        return false;
+    }
+    // A tap, then a pause as a hand makes one: a release and the next press
+    // within a millisecond or two are taken as the keyboard's repeat.
+    void tap(unsigned long key)
+    {
+        x_tap_key(s, key);
+        x_pause(s, 50);
+    }
+    void turn_to(int from, int to)
+    {
+        for (int f = from; f != to; f = (f + 1) % 4)
+            tap(XK_Right);
+    }
+    bool open(int x, int y, int l) const { return dungeon_map[cell_index(x, y, l)] == 0; }
+
+    // The share of the view's pixels that changed and that are bluer than
+    // red: the flag cube's number plate, where the walls are brick.
+    static void changed(const std::vector<int> &a, const std::vector<int> &b, int *count, int *blue)
+    {
+        *count = *blue = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i] == b[i])
+                continue;
+            ++*count;
+            *blue += (b[i] & 0xFF) > (b[i] >> 16 & 0xFF) + 20;
+        }
+    }
+};
+
+TEST_F(walk, window_titled_uda_walk_centred_and_the_start_cell_open)
+{
+    int x, y, w, h;
+    ASSERT_TRUE(x_window_geometry(s, &x, &y, &w, &h));
+    const int screen_w = DisplayWidth(s.display, DefaultScreen(s.display));
+    const int screen_h = DisplayHeight(s.display, DefaultScreen(s.display));
+    EXPECT_EQ(screen_w / 2 - 480, x);
+    EXPECT_EQ(screen_h / 2 - 360, y);
+    EXPECT_TRUE(open(start.x, start.y, start.level));
+    grab();
+    EXPECT_EQ(0, figures_mismatches(start, north)) << figures_line(start, north);
+    EXPECT_NE(0, figures_mismatches({start.x + 1, start.y, start.level}, north)) << "the check must tell cells apart";
+
+    // The minimap: the level around the walker, north up, the walker white
+    // and the cell ahead red.
+    auto rgb = [](const unsigned char c[3]) { return c[0] << 16 | c[1] << 8 | c[2]; };
+    int wrong = 0;
+    for (int dy = -minimap_radius; dy <= minimap_radius; ++dy)
+        for (int dx = -minimap_radius; dx <= minimap_radius; ++dx) {
+            int want = rgb(open(start.x + dx, start.y + dy, start.level) ? minimap_open : minimap_rock);
+            if (dx == 0 && dy == 0)
+                want = rgb(minimap_walker);
+            else if (dx == 0 && dy == -1)
+                want = rgb(minimap_facing);
+            wrong += at(minimap_centre_x + dx, minimap_centre_y - dy) != want;
+        }
+    EXPECT_EQ(0, wrong) << "minimap pixels";
+}
+
+// Where the rock lies is read from the map, so the test holds for any
+// carving: the facing whose way ahead meets rock soonest after at least one
+// open cell, and the levels above and below where they are rock.
+TEST_F(walk, forward_into_rock_is_blocked_and_legal_steps_move)
+{
+    grab();
+    const struct {
+        unsigned long key;
+        int dl;
+        const char *message;
+    } climbs[] = {{XK_Prior, 1, "Blocked: rock above"}, {XK_Next, -1, "Blocked: rock below"}};
+    for (const auto &c : climbs) {
+        if (open(start.x, start.y, start.level + c.dl))
+            continue;
+        const std::vector<int> before = view();
+        tap(c.key);
+        ASSERT_TRUE(wait_for_message(c.message, 3000)) << c.message;
+        EXPECT_EQ(0, figures_mismatches(start, north)) << c.message << ": moved into rock";
+        EXPECT_TRUE(before == view()) << c.message << ": the view changed";
+    }
+
+    int facing = -1, run = 0;
+    for (int f = 0; f < 4; ++f) {
+        int n = 0;
+        while (n < 12 && open(start.x + (n + 1) * facing_offset[f][0], start.y + (n + 1) * facing_offset[f][1],
+                              start.level))
+            ++n;
+        if (n > 0 && n < 12 && (facing < 0 || n < run)) {
+            facing = f;
+            run = n;
+        }
+    }
+    ASSERT_GE(facing, 0) << "no way from the start cell ends in rock";
+    turn_to(north, facing);
+    frame_cell here = start;
+    for (int i = 0; i < run; ++i) {
+        grab();
+        const std::vector<int> before = view();
+        tap(XK_Up);
+        grab();
+        here = {here.x + facing_offset[facing][0], here.y + facing_offset[facing][1], here.level};
+        EXPECT_EQ(0, figures_mismatches(here, facing)) << figures_line(here, facing);
+        EXPECT_FALSE(before == view()) << "a step shows the same";
+    }
+    const std::vector<int> before = view();
+    tap(XK_Up);
+    ASSERT_TRUE(wait_for_message("Blocked: rock ahead", 3000));
+    EXPECT_EQ(0, figures_mismatches(here, facing)) << "moved into rock";
+    EXPECT_TRUE(before == view()) << "the view changed on a blocked step";
+    tap(XK_Down);
+    grab();
+    const frame_cell back = {here.x - facing_offset[facing][0], here.y - facing_offset[facing][1], here.level};
+    EXPECT_EQ(0, figures_mismatches(back, facing)) << "a step back";
+}
+
+TEST_F(walk, four_turns_come_back_to_the_first_picture)
+{
+    grab();
+    const std::vector<int> first = view();
+    tap(XK_Right);
+    grab();
+    EXPECT_FALSE(first == view()) << "a quarter turn shows the same";
+    EXPECT_EQ(0, figures_mismatches(start, east));
+    for (int i = 0; i < 3; ++i)
+        tap(XK_Right);
+    grab();
+    EXPECT_EQ(0, figures_mismatches(start, north));
+    EXPECT_TRUE(first == view());
+    tap(XK_Left);
+    grab();
+    EXPECT_EQ(0, figures_mismatches(start, west));
+}
+
+TEST_F(walk, a_held_left_button_looks_around_and_letting_go_looks_ahead_again)
+{
+    grab();
+    const std::vector<int> ahead = view();
+    // From frame (100, 5) to (150, 45): 50 frame pixels right and 40 up,
+    // the crosshair staying below the part of the view compared.
+    x_move_pointer(s, left + 300, top + 3 * (239 - 5));
+    x_pause(s, 100);
+    x_button(s, 1, true);
+    x_pause(s, 100);
+    x_move_pointer(s, left + 450, top + 3 * (239 - 45));
+    grab();
+    EXPECT_FALSE(ahead == view()) << "the view did not turn";
+    EXPECT_EQ(0, figures_mismatches(start, north)) << "looking is not turning";
+    x_button(s, 1, false);
+    x_move_pointer(s, left + 3 * 316, top + 3 * (239 - 2));
+    grab();
+    EXPECT_TRUE(ahead == view()) << "the view did not come back";
+}
+
+TEST_F(walk, space_shows_a_flag_cube_in_the_cell_in_front_and_takes_it_away)
+{
+    int facing = 0;
+    while (facing < 4 && !open(start.x + facing_offset[facing][0], start.y + facing_offset[facing][1], start.level))
+        ++facing;
+    ASSERT_LT(facing, 4);
+    turn_to(north, facing);
+    grab();
+    const std::vector<int> bare = view();
+    tap(XK_space);
+    ASSERT_TRUE(wait_for_message("Flag set", 3000));
+    int count, blue;
+    changed(bare, view(), &count, &blue);
+    EXPECT_GT(count, 2000) << "no cube in front";
+    EXPECT_GT(blue, count / 2) << "the cube is not the flag's texture";
+    tap(XK_space);
+    ASSERT_TRUE(wait_for_message("Flag taken away", 3000));
+    EXPECT_TRUE(bare == view());
+}
+
+TEST_F(walk, f11_then_f12_keep_a_flag_through_a_map_file)
+{
+    int facing = 0;
+    while (facing < 4 && !open(start.x + facing_offset[facing][0], start.y + facing_offset[facing][1], start.level))
+        ++facing;
+    ASSERT_LT(facing, 4);
+    const frame_cell ahead = {start.x + facing_offset[facing][0], start.y + facing_offset[facing][1], start.level};
+    turn_to(north, facing);
+    grab();
+    const std::vector<int> bare = view();
+
+    tap(XK_3);
+    tap(XK_space);
+    ASSERT_TRUE(wait_for_message("Flag set", 3000));
+    tap(XK_F11);
+    ASSERT_TRUE(wait_for_message("Map 3 saved", transfer_timeout_ms)) << x_program_stderr(s);
+    const std::string file = run_dir + "/map/3.map";
+    struct stat st;
+    ASSERT_EQ(0, stat(file.c_str(), &st));
+    EXPECT_EQ(15999998, st.st_size);
+    FILE *f = std::fopen(file.c_str(), "rb");
+    ASSERT_TRUE(f);
+    std::fseek(f, 7999999L + cell_index(ahead.x, ahead.y, ahead.level), SEEK_SET);
+    EXPECT_EQ(1, std::fgetc(f)) << "the flag in the file";
+    std::fclose(f);
+
+    tap(XK_space);
+    ASSERT_TRUE(wait_for_message("Flag taken away", 3000));
+    ASSERT_TRUE(bare == view());
+    tap(XK_F12);
+    ASSERT_TRUE(wait_for_message("Map 3 loaded", transfer_timeout_ms)) << x_program_stderr(s);
+    int count, blue;
+    changed(bare, view(), &count, &blue);
+    EXPECT_GT(count, 2000) << "the flag did not come back";
+    EXPECT_GT(blue, count / 2);
+    EXPECT_EQ(0, figures_mismatches(start, facing)) << "the walker stays in an open cell";
+}
+
+TEST_F(walk, a_load_of_a_missing_number_changes_nothing)
+{
+    tap(XK_Right);
+    grab();
+    const std::vector<int> before = view();
+    tap(XK_7);
+    ASSERT_TRUE(wait_for_message("Map 7: F11 saves, F12 loads", 3000));
+    tap(XK_F12);
+    ASSERT_TRUE(wait_for_message("No such map file, nothing loaded", 10000));
+    EXPECT_EQ(0, figures_mismatches(start, east));
+    EXPECT_TRUE(before == view());
+    EXPECT_FALSE(std::filesystem::exists(run_dir + "/map/7.map"));
+}
+
+TEST_F(walk, zoom_keys_reopen_it_and_escape_ends_with_0)
+{
+    const struct {
+        unsigned long key;
+        int width, height;
+    } zooms[] = {{XK_F1, 320, 240}, {XK_F4, 1280, 960}};
+    for (const auto &z : zooms) {
+        tap(z.key);
+        ASSERT_TRUE(x_wait_for_window(s, 5000, z.width, z.height)) << z.width;
+        int x, y, w, h;
+        ASSERT_TRUE(x_window_geometry(s, &x, &y, &w, &h));
+        x_move_pointer(s, x + w - 2, y + h - 2);
+    }
+    tap(XK_Escape);
+    ASSERT_TRUE(x_wait_exit(s, 3000));
+    EXPECT_EQ(0, s.exit_status);
+    EXPECT_EQ("", x_program_stderr(s));
+}
+
+TEST_F(walk, a_close_request_ends_with_0)
+{
+    x_request_close(s);
+    ASSERT_TRUE(x_wait_exit(s, 5000));
+    EXPECT_EQ(0, s.exit_status);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// The walk frame's backdrop and HUD: a panel at the top with the title and
+// the walker's figures, one at the bottom with the keys, a message line
+// above the bottom panel, and the minimap in the view's top-right corner.
+#include "frame/frame_layers.h"
+
+// The backdrop: both panels, and the view's part in the colour the fog
+// fades to, for where the view draws nothing.
+void paint_walk_backdrop();
+
+// What the HUD shows besides the walker's cell and facing.
+struct hud_figures {
+    int map_number;
+    int cells_drawn;
+    int frames_per_second;
+    const char *message;  // "" for none
+};
+void draw_walk_hud(const hud_figures &figures);
+
+// Where the lines go, as the text routines take them.
+constexpr int hud_title_y = 238;                 // font_c, white
+constexpr int hud_figures_x = 4, hud_figures_y = 223;  // font_a: column, row, level, facing
+constexpr unsigned char hud_figures_colour[3] = {255, 214, 120};
+constexpr int hud_counts_x = 196, hud_counts_y = 217;  // font_b, upright: map, cells, frames/s
+constexpr unsigned char hud_counts_colour[3] = {140, 210, 255};
+constexpr int hud_message_y = 51;                // font_c, centred
+constexpr unsigned char hud_message_colour[3] = {255, 255, 0};
+constexpr int hud_help_y[3] = {36, 24, 12};      // font_c
+
+// The minimap: one pixel per cell of the walker's level, north up, the
+// walker's cell at the centre.
+constexpr int minimap_radius = 20;
+constexpr int minimap_centre_x = 296, minimap_centre_y = 191;
+constexpr unsigned char minimap_rock[3] = {38, 34, 32};
+constexpr unsigned char minimap_open[3] = {150, 136, 108};
+constexpr unsigned char minimap_flag[3] = {255, 200, 0};
+constexpr unsigned char minimap_walker[3] = {255, 255, 255};
+constexpr unsigned char minimap_facing[3] = {255, 60, 40};
+
+// The left edge that centres a font_c line of this many characters.
+constexpr int centred_x(int characters) { return (frame_width - 8 * characters) / 2; }
+
+// draw_text_b's text turned the right way up: the line in text_line, its
+// picture rows from y + 7 (row 1) down to y - 1 (row 9).
+void draw_text_b_upright(int x, int y, int r, int g, int b);

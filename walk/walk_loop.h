@@ -1,0 +1,25 @@
+#pragma once
+// uda_walk's start-up, its frame and its key bindings, as the shared frame
+// loop runs them.
+#include "app/frame_loop.h"
+
+extern int chosen_map;  // 0..9, the digit keys: the map file F11 and F12 use
+
+// Everything before the first frame, in order: textures, maps, the start
+// cell, the window at zoom_factor, frame layers and backdrop. False when
+// the window cannot be opened, which has then been reported.
+bool walk_start_up();
+
+// One walk frame: backdrop, the view through the colour key, HUD, minimap
+// and crosshair, at the zoom. Always true.
+bool compose_walk_frame();
+
+// The keys act once for each press since the last pass, however short:
+// held keys do not repeat. False when a zoom switch could not reopen the
+// window.
+bool apply_walk_keys();
+
+extern const frame_loop_steps walk_loop_steps;
+
+// A map file's stage over a fresh walk frame, in yellow at (20, 100).
+void show_walk_progress(const char *stage);

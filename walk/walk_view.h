@@ -1,0 +1,26 @@
+#pragma once
+// The GL part of a walk frame: the cells that sight found, drawn with the
+// cell renderer from the eye, dimmed with distance, into the view's part of
+// the back buffer.
+#include "walk/sight.h"
+
+// The view's pixels in the 320 x 240 frame: whole rows between the HUD's
+// panels (walk_hud.h).
+constexpr int view_left = 0, view_bottom = 37, view_width = 320, view_height = 177;
+
+// The colour that far walls fade to, near the backdrop's own.
+constexpr unsigned char fog_colour[3] = {6, 6, 9};
+
+// Sets the viewport, projection, texture matrix and fog for the view,
+// draws sight_walls and sight_flags, then puts the viewport back to the
+// whole frame and the fog off.
+void draw_walk_view(const eye_frame &eye);
+
+// The model-view matrix that places cell (x, y, level) for the cell
+// renderer, seen from the eye: the renderer's face at +1 on an axis lies
+// toward the neighbour at -1, so the cell is mirrored through its centre.
+void load_cell_matrix(const eye_frame &eye, int x, int y, int level);
+
+// The projection of the view (glFrustum on the current matrix mode's
+// matrix, which it replaces).
+void load_view_projection();
