@@ -311,6 +311,11 @@ LRESULT DispatchMessageA(const MSG *msg)
 // everything else it answers with 0.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Windows answers nothing for a handle that is not a window.
+    if (!layer_sdl_window(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
     switch (message) {
     case WM_NCCREATE:
         return TRUE;
@@ -323,9 +328,9 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             layer_give_focus(window);
         return 0;
     case WM_SYSKEYDOWN:
-        // Alt+F4 asks the window to close.
+        // Alt+F4 asks the window to close, through the queue as Windows does.
         if (wParam == VK_F4 && (lParam & (1L << 29)))
-            layer_send(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+            layer_post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_SYSCOMMAND:
         // The low four bits are the system's own.

@@ -36,12 +36,18 @@ class window_proc_on_a_window : public ::testing::Test {
         UnregisterClassA(proc_class, nullptr);
     }
 
+    // Dispatches what waits, as the frame loop would; true when the quit
+    // message came.
     static bool take_quit()
     {
         MSG m;
         bool quit = false;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
-            quit = quit || m.message == WM_QUIT;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_QUIT)
+                quit = true;
+            else
+                DispatchMessageA(&m);
+        }
         return quit;
     }
 };

@@ -144,9 +144,14 @@ TEST(platform_messages, the_default_procedure_acts_as_on_windows)
     sent.clear();
     EXPECT_EQ(0, DefWindowProcA(first, WM_ACTIVATE, MAKELONG(WA_ACTIVE, 1), 0));
     EXPECT_TRUE(sent.empty()) << "minimised, it does not take the focus";
-    // Alt+F4 and the close command lead to WM_CLOSE, which destroys.
+    // Alt+F4 and the close command lead to WM_CLOSE, which destroys. Alt+F4
+    // posts its close command, as Windows does.
     sent.clear();
     EXPECT_EQ(0, DefWindowProcA(second, WM_SYSKEYDOWN, VK_F4, 1 | 1L << 29));
+    EXPECT_FALSE(saw(WM_SYSCOMMAND)) << "posted, not sent";
+    MSG m;
+    while (PeekMessageA(&m, second, 0, 0, PM_REMOVE))
+        DispatchMessageA(&m);
     EXPECT_TRUE(saw(WM_SYSCOMMAND));
     EXPECT_TRUE(saw(WM_CLOSE));
     EXPECT_EQ(0, DefWindowProcA(second, WM_CLOSE, 0, 0));

@@ -157,8 +157,8 @@ TEST(window_proc, screen_saver_and_power_down_are_swallowed_others_go_to_the_def
     EXPECT_EQ(0, window_proc(nullptr, WM_SYSCOMMAND, SC_SCREENSAVE, 0));
     EXPECT_EQ(0, window_proc(nullptr, WM_SYSCOMMAND, SC_MONITORPOWER, 2));
     // Compared unmasked: a code with low bits set is not the screen saver.
-    // WM_NCCREATE's default answer is TRUE: a procedure that answered the
-    // others itself with 0 would show here.
+    // Without a window the default procedure answers 0 to everything; on a
+    // real window (app_window_proc_test) its answers show.
     const UINT defaulted[][2] = {
         {WM_SYSCOMMAND, SC_SCREENSAVE + 1}, {WM_SYSCOMMAND, SC_MONITORPOWER | 0xF}, {WM_LBUTTONDBLCLK, 0},
         {WM_RBUTTONDBLCLK, 0},          {WM_SYSKEYDOWN, VK_F10},          {WM_CHAR, 'a'},
@@ -167,7 +167,6 @@ TEST(window_proc, screen_saver_and_power_down_are_swallowed_others_go_to_the_def
     for (const auto &d : defaulted)
         EXPECT_EQ(DefWindowProcA(nullptr, d[0], d[1], 0), window_proc(nullptr, d[0], d[1], 0))
             << "message " << d[0] << " wParam " << d[1];
-    EXPECT_EQ(TRUE, window_proc(nullptr, WM_NCCREATE, 0, 0));
 
     // A size change is answered and changes nothing.
     memset(key_down, 0, sizeof key_down);
