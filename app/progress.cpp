@@ -7,11 +7,16 @@
 #include "frame/frame_layers.h"
 #include "text/text_draw.h"
 
-void show_progress(const char *stage)
+void show_stage_over(bool (*compose)(), const char *stage)
 {
-    draw_frame();
+    compose();
     snprintf(text_line, sizeof text_line, "%s", stage);
     draw_text_c(20, 100, 255, 255, 0);
     present_frame();
     SwapBuffers(device_context);
+}
+
+void show_progress(const char *stage)
+{
+    show_stage_over(draw_frame, stage);
 }

@@ -149,7 +149,6 @@ void frame_with(const eye_frame &eye, Choose choose)
     frame_count = frame_count + 1;
     choose(eye);
     draw_walk_view(eye);
-    std::memcpy(frame_layer, background_layer, static_cast<size_t>(frame_pixels) * 4);
     glReadPixels(0, 0, frame_width, frame_height, GL_RGB, GL_UNSIGNED_BYTE, readback_layer);
     glPixelZoom(static_cast<float>(zoom_factor), static_cast<float>(zoom_factor));
     merge_readback();

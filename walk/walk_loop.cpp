@@ -7,6 +7,7 @@
 #include "app/bindings.h"
 #include "app/compose.h"
 #include "app/input_state.h"
+#include "app/progress.h"
 #include "app/render_window.h"
 #include "frame/frame_layers.h"
 #include "text/text_draw.h"
@@ -196,11 +197,7 @@ bool compose_walk_frame()
 
 void show_walk_progress(const char *stage)
 {
-    compose_walk_frame();
-    snprintf(text_line, sizeof text_line, "%s", stage);
-    draw_text_c(20, 100, 255, 255, 0);
-    present_frame();
-    SwapBuffers(device_context);
+    show_stage_over(compose_walk_frame, stage);
 }
 
 bool apply_walk_keys()

@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 
+#include "support/rock_maps.h"
 #include "walk/sight.h"
 #include "walk/walk_view.h"
 #include "walk/walker.h"
@@ -19,18 +20,8 @@ using cell_key = std::tuple<int, int, int>;
 
 class sight : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
-        dungeon_map = new unsigned char[map_cells];
-        flag_map = new unsigned char[map_cells];
-        std::memset(dungeon_map, 1, map_cells);
-        std::memset(flag_map, 0, map_cells);
-    }
-    void TearDown() override
-    {
-        delete[] dungeon_map;
-        delete[] flag_map;
-    }
+    void SetUp() override { make_rock_maps(); }
+    void TearDown() override { free_rock_maps(); }
     static void carve(int x0, int x1, int y0, int y1, int l0, int l1)
     {
         for (int l = l0; l <= l1; ++l)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "support/rock_maps.h"
 #include "walk/walker.h"
 #include "world/voxel_map.h"
 
@@ -17,18 +18,8 @@ struct cell_at {
 
 class walker : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
-        dungeon_map = new unsigned char[map_cells];
-        flag_map = new unsigned char[map_cells];
-        std::memset(dungeon_map, 1, map_cells);
-        std::memset(flag_map, 0, map_cells);
-    }
-    void TearDown() override
-    {
-        delete[] dungeon_map;
-        delete[] flag_map;
-    }
+    void SetUp() override { make_rock_maps(); }
+    void TearDown() override { free_rock_maps(); }
     static void open(int x, int y, int level) { dungeon_map[cell_index(x, y, level)] = 0; }
     static void open_all(const std::vector<cell_at> &cells)
     {
