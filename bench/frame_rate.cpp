@@ -17,6 +17,7 @@
 #include <dlfcn.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,11 +108,6 @@ static void set_fps(benchmark::State &state, double frames)
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
 }
 
-static void set_round_trips(benchmark::State &state, unsigned long long before, double frames)
-{
-    state.counters["round_trips"] = frames > 0 ? static_cast<double>(round_trips - before) / frames : 0.0;
-}
-
 // Hands every waiting message to the window, so that the timed passes start
 // from an empty queue.
 static void drain_messages()
@@ -121,31 +117,68 @@ static void drain_messages()
         DispatchMessageA(&msg);
 }
 
-// The frame loop's own pass, with no input: the queue is polled, a frame
-// is composed, presented and swapped, and the bindings look at the keys.
-static void program_frame(benchmark::State &state)
-{
-    start_program_state();
-    const int zoom = static_cast<int>(state.range(0));
-    if (!open_window_at(zoom)) {
-        state.SkipWithError("no window");
-        return;
-    }
-    drain_messages();
-    const int frames_before = frame_count;
-    const unsigned long long trips_before = round_trips;
-    for (auto _ : state)
-        frame_loop_pass();
-    const double frames = frame_count - frames_before;
-    set_round_trips(state, trips_before, frames);
-    glFinish();
-    close_render_window();
-    set_fps(state, frames);
-}
-
 // Only the GL work that one frame needs: clear, the 24 cube vertices, the
 // read-back, the zoomed pixel rectangle and the swap.
-static void gl_baseline_frame(benchmark::State &state)
+static void gl_baseline_pass(int zoom)
+{
+    static unsigned char pixels[320 * 240 * 4];
+    static unsigned char rgb[320 * 240 * 3];
+    static float angle = 0.0f;
+    if (pixels[0] == 0)
+        std::memset(pixels, 255, sizeof pixels);
+    const float a = 1.0f;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    glViewport(0, 0, 320, 240);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture_name[1]);
+    glTranslatef(0, 0, -10);
+    glRotatef(angle, 1, 0, 0);
+    glRotatef(angle, 0, -1, 0);
+    glBegin(GL_QUADS);
+    for (int face = 0; face < 6; ++face) {
+        const float s = face & 1 ? -a : a;
+        for (int v = 0; v < 4; ++v) {
+            const float u = (v == 1 || v == 2) ? a : -a, w = v >= 2 ? a : -a;
+            glTexCoord2f(u > 0 ? 1.0f : 0.0f, w > 0 ? 1.0f : 0.0f);
+            if (face < 2) glVertex3f(u, w, s);
+            else if (face < 4) glVertex3f(u, s, w);
+            else glVertex3f(s, u, w);
+        }
+    }
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glLoadIdentity();
+    glReadPixels(0, 0, 320, 240, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    glPixelZoom(static_cast<float>(zoom), static_cast<float>(zoom));
+    glDrawPixels(320, 240, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    SwapBuffers(device_context);
+    angle += 1.0f;
+}
+
+// Seconds, frames and round trips of one kind of frame.
+struct frame_tally {
+    double seconds = 0, frames = 0, trips = 0;
+};
+
+template <typename Pass>
+static void run_block(frame_tally &tally, int frames, Pass pass)
+{
+    const unsigned long long trips_before = round_trips;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i)
+        pass();
+    tally.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    tally.frames += frames;
+    tally.trips += static_cast<double>(round_trips - trips_before);
+}
+
+// The program's frame pass and the GL baseline in one window, taking turns
+// in blocks of frames, so that whatever else the machine does falls on both
+// alike. The program's pass is the frame loop's own with no input: the
+// queue is polled, a frame is composed, presented and swapped, and the
+// bindings look at the keys.
+static void program_and_baseline(benchmark::State &state)
 {
     start_program_state();
     const int zoom = static_cast<int>(state.range(0));
@@ -153,46 +186,26 @@ static void gl_baseline_frame(benchmark::State &state)
         state.SkipWithError("no window");
         return;
     }
-    static unsigned char pixels[320 * 240 * 4];
-    static unsigned char rgb[320 * 240 * 3];
-    std::memset(pixels, 255, sizeof pixels);
-    const float a = 1.0f;
-    float angle = 0.0f;
     drain_messages();
-    const unsigned long long trips_before = round_trips;
+    constexpr int block = 24;
+    frame_tally program, baseline;
+    bool program_first = true;
     for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glLoadIdentity();
-        glViewport(0, 0, 320, 240);
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, texture_name[1]);
-        glTranslatef(0, 0, -10);
-        glRotatef(angle, 1, 0, 0);
-        glRotatef(angle, 0, -1, 0);
-        glBegin(GL_QUADS);
-        for (int face = 0; face < 6; ++face) {
-            const float s = face & 1 ? -a : a;
-            for (int v = 0; v < 4; ++v) {
-                const float u = (v == 1 || v == 2) ? a : -a, w = v >= 2 ? a : -a;
-                glTexCoord2f(u > 0 ? 1.0f : 0.0f, w > 0 ? 1.0f : 0.0f);
-                if (face < 2) glVertex3f(u, w, s);
-                else if (face < 4) glVertex3f(u, s, w);
-                else glVertex3f(s, u, w);
-            }
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == program_first)
+                run_block(program, block, [] { frame_loop_pass(); });
+            else
+                run_block(baseline, block, [zoom] { gl_baseline_pass(zoom); });
         }
-        glEnd();
-        glDisable(GL_TEXTURE_2D);
-        glLoadIdentity();
-        glReadPixels(0, 0, 320, 240, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-        glPixelZoom(static_cast<float>(zoom), static_cast<float>(zoom));
-        glDrawPixels(320, 240, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-        SwapBuffers(device_context);
-        angle += 1.0f;
+        program_first = !program_first;
     }
-    set_round_trips(state, trips_before, static_cast<double>(state.iterations()));
     glFinish();
     close_render_window();
-    set_fps(state, static_cast<double>(state.iterations()));
+    state.counters["program_fps"] = program.frames / program.seconds;
+    state.counters["baseline_fps"] = baseline.frames / baseline.seconds;
+    state.counters["ratio"] = (program.frames / program.seconds) / (baseline.frames / baseline.seconds);
+    state.counters["program_round_trips"] = program.trips / program.frames;
+    state.counters["baseline_round_trips"] = baseline.trips / baseline.frames;
 }
 
 // What a user would otherwise pick: an SDL2 renderer presenting a streaming
@@ -230,8 +243,7 @@ static void sdl_renderer_frame(benchmark::State &state)
     if (window) SDL_DestroyWindow(window);
 }
 
-BENCHMARK(program_frame)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(gl_baseline_frame)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(program_and_baseline)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(sdl_renderer_frame)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 BENCHMARK_MAIN();
