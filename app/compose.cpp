@@ -187,6 +187,13 @@ void merge_readback()
     merge_pixels(frame_layer, background_layer, readback_layer, frame_pixels);
 }
 
+void merge_gl_render()
+{
+    glReadPixels(0, 0, frame_width, frame_height, GL_RGB, GL_UNSIGNED_BYTE, readback_layer);
+    glPixelZoom((float)zoom_factor, (float)zoom_factor);
+    merge_readback();
+}
+
 void draw_crosshair()
 {
     const int cx = cursor_frame_x(main_window);
@@ -230,11 +237,9 @@ bool draw_frame()
     rot_x = rot_x + spin_x;
     glLoadIdentity();
 
-    glReadPixels(0, 0, frame_width, frame_height, GL_RGB, GL_UNSIGNED_BYTE, readback_layer);
-    glPixelZoom((float)zoom_factor, (float)zoom_factor);
     // The backdrop comes in with the merge, in one pass: nothing reads the
     // frame before it.
-    merge_readback();
+    merge_gl_render();
     draw_hud();
     glEnable(GL_TEXTURE_2D);
     draw_crosshair();

@@ -13,9 +13,14 @@ bool draw_frame();
 // is not exactly the colour key, opaque; the backdrop's pixel where it is.
 void merge_readback();
 
-// The same for `count` pixels: RGBA dest and backdrop, RGB readback, at any
+// The same merge for `count` pixels: RGBA dest and backdrop, RGB readback, at any
 // alignment; dest may be the backdrop itself.
 void merge_pixels(unsigned char *dest, const unsigned char *backdrop, const unsigned char *readback, int count);
+
+// The bottom-left 320 x 240 pixels of the GL back buffer read back into
+// readback_layer, the pixel zoom set to zoom_factor for present_frame, and
+// the read-back merged into the frame over the backdrop.
+void merge_gl_render();
 
 // The fourteen HUD lines, white, as each frame writes them.
 void draw_hud();

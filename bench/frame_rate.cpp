@@ -7,6 +7,7 @@
 #include "app/frame_loop.h"
 #include "app/input_state.h"
 #include "app/render_window.h"
+#include "support/bench_window.h"
 #include "frame/frame_layers.h"
 #include "world/state.h"
 #include "world/textures.h"
@@ -77,35 +78,6 @@ extern "C" xcb_generic_error_t *xcb_request_check(xcb_connection_t *c, xcb_void_
     static auto real = next_definition(&xcb_request_check, "xcb_request_check");
     count_wait(c, cookie.sequence);
     return real(c, cookie);
-}
-
-static bool started = false;
-
-static void start_program_state()
-{
-    if (started) return;
-    started = true;
-    load_start_textures();
-    create_maps();
-}
-
-static bool open_window_at(int zoom)
-{
-    zoom_factor = zoom;
-    if (!open_at_zoom(zoom)) {
-        std::fprintf(stderr, "cannot open the window: %s\n", render_window_error);
-        return false;
-    }
-    if (!frame_layer) {
-        create_frame_layers();
-        paint_backdrop();
-    }
-    return true;
-}
-
-static void set_fps(benchmark::State &state, double frames)
-{
-    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
 }
 
 // Hands every waiting message to the window, so that the timed passes start
@@ -186,6 +158,7 @@ static void program_and_baseline(benchmark::State &state)
         state.SkipWithError("no window");
         return;
     }
+    paint_backdrop();
     drain_messages();
     constexpr int block = 24;
     frame_tally program, baseline;

@@ -15,6 +15,7 @@
 
 #include "app/compose.h"
 #include "app/render_window.h"
+#include "support/bench_window.h"
 #include "frame/frame_layers.h"
 #include "walk/sight.h"
 #include "walk/walk_hud.h"
@@ -54,27 +55,12 @@ void make_tour()
     }
 }
 
-bool started = false;
-
-void start_program_state()
+// The program's state and the tour, made once a process.
+void start_walk_state()
 {
-    if (started)
-        return;
-    started = true;
-    load_start_textures();
-    create_maps();
-    make_tour();
-}
-
-bool open_window_at(int zoom)
-{
-    zoom_factor = zoom;
-    if (!open_at_zoom(zoom)) {
-        std::fprintf(stderr, "cannot open the window: %s\n", render_window_error);
-        return false;
-    }
-    create_frame_layers();
-    return true;
+    start_program_state();
+    if (tour.empty())
+        make_tour();
 }
 
 void go_to(const tour_stop &stop)
@@ -90,11 +76,6 @@ eye_frame eye_at(const tour_stop &stop)
 {
     go_to(stop);
     return eye_from_pose(walker_pose(0));
-}
-
-void set_fps(benchmark::State &state)
-{
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The flood fill: every open cell reached through open cells within
@@ -149,9 +130,7 @@ void frame_with(const eye_frame &eye, Choose choose)
     frame_count = frame_count + 1;
     choose(eye);
     draw_walk_view(eye);
-    glReadPixels(0, 0, frame_width, frame_height, GL_RGB, GL_UNSIGNED_BYTE, readback_layer);
-    glPixelZoom(static_cast<float>(zoom_factor), static_cast<float>(zoom_factor));
-    merge_readback();
+    merge_gl_render();
     draw_walk_hud({0, sight_wall_count, 0, ""});
     draw_crosshair();
     present_frame();
@@ -161,7 +140,7 @@ void frame_with(const eye_frame &eye, Choose choose)
 // uda's own frame pass, as its frame loop runs it.
 void uda_frame(benchmark::State &state)
 {
-    start_program_state();
+    start_walk_state();
     if (!open_window_at(static_cast<int>(state.range(0)))) {
         state.SkipWithError("no window");
         return;
@@ -174,13 +153,13 @@ void uda_frame(benchmark::State &state)
     }
     glFinish();
     close_render_window();
-    set_fps(state);
+    set_fps(state, static_cast<double>(state.iterations()));
 }
 
 // uda_walk's frame pass at each stop of the tour in turn.
 void walk_frame(benchmark::State &state)
 {
-    start_program_state();
+    start_walk_state();
     if (!open_window_at(static_cast<int>(state.range(0)))) {
         state.SkipWithError("no window");
         return;
@@ -197,14 +176,14 @@ void walk_frame(benchmark::State &state)
     }
     glFinish();
     close_render_window();
-    set_fps(state);
+    set_fps(state, static_cast<double>(state.iterations()));
     state.counters["cells"] = cells / static_cast<double>(state.iterations());
 }
 
 // uda_walk's frame pass standing at the tour's stop with the most cells.
 void walk_busiest_frame(benchmark::State &state)
 {
-    start_program_state();
+    start_walk_state();
     if (!open_window_at(static_cast<int>(state.range(0)))) {
         state.SkipWithError("no window");
         return;
@@ -228,14 +207,14 @@ void walk_busiest_frame(benchmark::State &state)
     }
     glFinish();
     close_render_window();
-    set_fps(state);
+    set_fps(state, static_cast<double>(state.iterations()));
     state.counters["cells"] = most;
 }
 
 // The same frame, its cells chosen by the flood fill.
 void flood_fill_frame(benchmark::State &state)
 {
-    start_program_state();
+    start_walk_state();
     if (!open_window_at(static_cast<int>(state.range(0)))) {
         state.SkipWithError("no window");
         return;
@@ -249,14 +228,14 @@ void flood_fill_frame(benchmark::State &state)
     }
     glFinish();
     close_render_window();
-    set_fps(state);
+    set_fps(state, static_cast<double>(state.iterations()));
     state.counters["cells"] = cells / static_cast<double>(state.iterations());
 }
 
 // The choice of cells alone, without GL.
 void walk_sight(benchmark::State &state)
 {
-    start_program_state();
+    start_walk_state();
     const view_lens lens = lens_for(view_width, view_height);
     size_t stop = 0;
     for (auto _ : state) {
@@ -302,7 +281,7 @@ int cells_showing(const eye_frame &eye)
 template <typename Choose>
 void measure_showing(benchmark::State &state, Choose choose)
 {
-    start_program_state();
+    start_walk_state();
     if (!open_window_at(3)) {
         state.SkipWithError("no window");
         return;

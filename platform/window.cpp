@@ -372,32 +372,32 @@ void layer_give_focus(HWND window)
         layer_send(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
 }
 
-// Another client took the keyboard (or the window went): the window is told
-// it is no longer active and has lost the focus, as Windows tells it.
-static void deactivate_now(HWND window)
+// Another client took the keyboard, or the window is hidden or destroyed:
+// it is told that it is no longer active and has lost the focus, as Windows
+// tells it. Hiding and destroying tell it at once; a focus change comes
+// through the queue.
+static void deactivate(HWND window, bool at_once)
 {
+    const auto tell = [&](UINT message, WPARAM wParam) {
+        if (at_once)
+            layer_send(window, message, wParam, 0);
+        else
+            layer_post(window, message, wParam, 0);
+    };
     if (active_window == window) {
         active_window = nullptr;
-        layer_send(window, WM_ACTIVATE, activate_wparam(WA_INACTIVE, window), 0);
+        tell(WM_ACTIVATE, activate_wparam(WA_INACTIVE, window));
     }
     if (focus_window == window) {
         focus_window = nullptr;
-        layer_send(window, WM_KILLFOCUS, 0, 0);
+        tell(WM_KILLFOCUS, 0);
     }
 }
 
 void layer_focus_lost(HWND window)
 {
-    if (!record_of(window))
-        return;
-    if (active_window == window) {
-        active_window = nullptr;
-        layer_post(window, WM_ACTIVATE, activate_wparam(WA_INACTIVE, window), 0);
-    }
-    if (focus_window == window) {
-        focus_window = nullptr;
-        layer_post(window, WM_KILLFOCUS, 0, 0);
-    }
+    if (record_of(window))
+        deactivate(window, false);
 }
 
 void layer_focus_gained(HWND window)
@@ -513,7 +513,7 @@ BOOL DestroyWindow(HWND window)
     record->destroying = true;
     // The active window is deactivated before it goes, as on Windows: a key
     // released while no window of ours has the focus is never reported.
-    deactivate_now(window);
+    deactivate(window, true);
     layer_send(window, WM_DESTROY, 0, 0);
     layer_send(window, WM_NCDESTROY, 0, 0);
     record = record_of(window);  // the procedure may have destroyed it already
@@ -542,7 +542,7 @@ BOOL ShowWindow(HWND window, int show_command)
         if (was_shown) {
             layer_send(window, WM_SHOWWINDOW, FALSE, 0);
             if ((record = record_of(window))) {
-                deactivate_now(window);
+                deactivate(window, true);
                 SDL_HideWindow(record->sdl);
                 record->shown = false;
             }

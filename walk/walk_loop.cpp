@@ -183,9 +183,7 @@ bool compose_walk_frame()
     find_visible_cells(eye, lens_for(view_width, view_height));
     draw_walk_view(eye);
 
-    glReadPixels(0, 0, frame_width, frame_height, GL_RGB, GL_UNSIGNED_BYTE, readback_layer);
-    glPixelZoom(static_cast<float>(zoom_factor), static_cast<float>(zoom_factor));
-    merge_readback();
+    merge_gl_render();
     const hud_figures figures = {chosen_map, sight_wall_count, frames_per_second,
                                  now < message_until ? message : ""};
     draw_walk_hud(figures);

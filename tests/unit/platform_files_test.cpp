@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "support/file_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,45 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every test works in a fresh folder of its own, which is also the working
-// directory, so relative Windows paths land there.
-class platform_files : public ::testing::Test {
-protected:
-    fs::path folder;
-    fs::path previous;
-
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/uda_files_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        previous = fs::current_path();
-        fs::current_path(folder);
-    }
-
+class platform_files : public file_folder_test {
+  protected:
     void TearDown() override
     {
         test_reset_platform();
-        fs::current_path(previous);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-
-    static void put(const std::string &name, const std::string &content)
-    {
-        std::ofstream out(name, std::ios::binary);
-        out << content;
-    }
-
-    static std::string get(const std::string &name)
-    {
-        std::ifstream in(name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    static HANDLE open(const char *path, DWORD access, DWORD disposition)
-    {
-        return CreateFileA(path, access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+        file_folder_test::TearDown();
     }
 
     static std::string read_all(HANDLE file)

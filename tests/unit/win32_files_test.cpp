@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "support/file_folder.h"
 
 #include <chrono>
 #include <cstring>
@@ -17,47 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every test works in a fresh folder of its own, which is also the working
-// directory, so relative Windows paths land there.
-class win32_files : public ::testing::Test {
-protected:
-    fs::path folder;
-    fs::path previous;
-
-    void SetUp() override
-    {
-        // Other runs may share the temporary folder.
-        folder = fs::temp_directory_path() /
-                 ("uda_win32_files_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        ASSERT_TRUE(fs::create_directory(folder));
-        previous = fs::current_path();
-        fs::current_path(folder);
-    }
-
-    void TearDown() override
-    {
-        fs::current_path(previous);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-
-    static void put(const std::string &name, const std::string &content)
-    {
-        std::ofstream out(name, std::ios::binary);
-        out << content;
-    }
-
-    static std::string get(const std::string &name)
-    {
-        std::ifstream in(name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    static HANDLE open(const char *path, DWORD access, DWORD disposition)
-    {
-        return CreateFileA(path, access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    }
-};
+using win32_files = file_folder_test;
 
 const DWORD read_write = GENERIC_READ | GENERIC_WRITE;
 
