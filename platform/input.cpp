@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
 
 // ---- virtual keys ----------------------------------------------------------------
 
@@ -94,6 +95,10 @@ static bool keycode_down[256];
 static int vk_down[256];  // keys down per virtual key (left and right count apart)
 static bool button_down[4];  // physical buttons 1 to 3, as Windows reports them
 
+// Set by every request that waits for a reply: events that came in before
+// the reply then wait in Xlib's and xcb's queues rather than on the socket.
+static bool library_may_hold_events = true;
+
 static int pointer_x = 0, pointer_y = 0;
 static bool pointer_moved = false;
 static bool pointer_asked_this_frame = false;
@@ -116,6 +121,7 @@ static void read_keyboard_mapping()
     if (min_code < 0 || max_code > 255 || min_code > max_code)
         return;
     int per_code = 0;
+    library_may_hold_events = true;
     KeySym *syms = XGetKeyboardMapping(x_display, static_cast<KeyCode>(min_code), max_code - min_code + 1, &per_code);
     if (syms == nullptr)
         return;
@@ -140,6 +146,7 @@ static bool query_pointer(int *root_x, int *root_y, unsigned int *mask)
 {
     Window root, child;
     int x, y;
+    library_may_hold_events = true;
     return XQueryPointer(x_display, DefaultRootWindow(x_display), &root, &child, root_x, root_y, &x, &y, mask);
 }
 
@@ -179,6 +186,7 @@ static bool select_raw_events()
 static void seed_state()
 {
     char keys[32];
+    library_may_hold_events = true;
     XQueryKeymap(x_display, keys);
     for (int code = 0; code < 256; code++)
         keycode_down[code] = (keys[code / 8] & (1 << (code % 8))) != 0;
@@ -217,12 +225,14 @@ void layer_watch_window(unsigned long x_window)
     // Done before SDL's connection can destroy the window again: a request
     // naming a window that is gone would end the process.
     XSelectInput(x_display, x_window, StructureNotifyMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask);
+    library_may_hold_events = true;
     XSync(x_display, False);
 }
 
 bool layer_window_origin(unsigned long x_window, int *x, int *y)
 {
     Window child;
+    library_may_hold_events = true;
     return x_display != nullptr &&
            XTranslateCoordinates(x_display, x_window, DefaultRootWindow(x_display), 0, 0, x, y, &child);
 }
@@ -291,10 +301,21 @@ static void handle(XEvent &event)
     }
 }
 
+// Whether the server has written to the socket, found without reading it.
+static bool socket_has_data()
+{
+    pollfd watch = {ConnectionNumber(x_display), POLLIN, 0};
+    return poll(&watch, 1, 0) != 0;  // an error too: the read then finds it
+}
+
 void layer_take_in_events()
 {
     if (x_display == nullptr)
         return;
+    // A look at the socket costs less than Xlib's attempt to read it.
+    if (!library_may_hold_events && !socket_has_data())
+        return;
+    library_may_hold_events = false;
     // Reads what has reached the socket, without flushing and without a
     // round trip; stops once nothing more is there.
     while (XEventsQueued(x_display, QueuedAfterReading) > 0) {
