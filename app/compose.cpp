@@ -2,6 +2,7 @@
 // key, the HUD lines, the crosshair, and the zoom the frame is shown at.
 #include "app/compose.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -52,15 +53,34 @@ static const hud_row hud_rows[14] = {
 static_assert(std::endian::native == std::endian::little, "pixels are assembled as little-endian words");
 constexpr uint32_t key_rgb = colour_key[0] | colour_key[1] << 8 | colour_key[2] << 16;
 
-static void merge_portable(unsigned char *dest, const unsigned char *backdrop, const unsigned char *readback,
-                           int count)
+// Widens the box to the frame pixels first to first + count - 1: their
+// columns if they lie in one row, the whole width if they cross one.
+static void cover(frame_box &box, int first, int count)
 {
-    for (int i = 0; i < count; ++i, readback += 3, backdrop += 4, dest += 4) {
+    const int last = first + count - 1;
+    const int bottom = first / frame_width, top = last / frame_width;
+    const int left = bottom == top ? first % frame_width : 0;
+    const int right = bottom == top ? last % frame_width : frame_width - 1;
+    box.left = std::min(box.left, left);
+    box.right = std::max(box.right, right);
+    box.bottom = std::min(box.bottom, bottom);
+    box.top = std::max(box.top, top);
+}
+
+static void merge_portable(unsigned char *dest, const unsigned char *backdrop, const unsigned char *readback,
+                           int first, int count, frame_box *covered)
+{
+    for (int i = first; i < first + count; ++i, readback += 3, backdrop += 4, dest += 4) {
         const uint32_t rgb = readback[0] | readback[1] << 8 | readback[2] << 16;
-        uint32_t pixel;
-        std::memcpy(&pixel, backdrop, 4);
-        pixel = rgb == key_rgb ? pixel : (rgb | 0xFF000000u);
+        if (rgb == key_rgb) {
+            if (dest != backdrop)
+                std::memcpy(dest, backdrop, 4);
+            continue;
+        }
+        const uint32_t pixel = rgb | 0xFF000000u;
         std::memcpy(dest, &pixel, 4);
+        if (covered)
+            cover(*covered, i, 1);
     }
 }
 
@@ -104,8 +124,11 @@ static inline __m128i key_matches(const unsigned char *bytes, int phase)
     return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes)), key_phase(phase));
 }
 
+// Nothing to do in place: the frame already holds what it keeps.
 static inline void copy_pixels(unsigned char *dest, const unsigned char *backdrop, int bytes)
 {
+    if (dest == backdrop)
+        return;
     for (int k = 0; k < bytes; k += 16)
         _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + k),
                          _mm_loadu_si128(reinterpret_cast<const __m128i *>(backdrop + k)));
@@ -147,7 +170,7 @@ static void merge_sixteen(unsigned char *dest, const unsigned char *backdrop, co
 // Thirty-two pixels at a time, 96 read-back bytes in six loads. Most of a
 // frame is the key, runs that are only a copy of the backdrop.
 static void merge_pixels_sse2(unsigned char *dest, const unsigned char *backdrop, const unsigned char *readback,
-                              int count)
+                              int count, frame_box *covered)
 {
     const int whole = count & ~31;
     for (int i = 0; i < whole; i += 32, readback += 96, backdrop += 128, dest += 128) {
@@ -159,39 +182,63 @@ static void merge_pixels_sse2(unsigned char *dest, const unsigned char *backdrop
         } else {
             merge_sixteen(dest, backdrop, readback);
             merge_sixteen(dest + 64, backdrop + 64, readback + 48);
+            if (covered)
+                cover(*covered, i, 32);
         }
     }
+    int done = whole;
     if (count - whole >= 16) {
+        // Not worth a test: the box takes the sixteen whatever they hold.
         merge_sixteen(dest, backdrop, readback);
+        if (covered)
+            cover(*covered, done, 16);
         dest += 64;
         backdrop += 64;
         readback += 48;
+        done += 16;
     }
-    merge_portable(dest, backdrop, readback, count & 15);
+    merge_portable(dest, backdrop, readback, done, count - done, covered);
 }
 #endif
 
-void merge_pixels(unsigned char *dest, const unsigned char *backdrop, const unsigned char *readback, int count)
+void merge_pixels(unsigned char *dest, const unsigned char *backdrop, const unsigned char *readback, int count,
+                  frame_box *covered)
 {
 #if defined(__SSE2__) || defined(_M_X64)
-    merge_pixels_sse2(dest, backdrop, readback, count);
+    merge_pixels_sse2(dest, backdrop, readback, count, covered);
 #else
-    merge_portable(dest, backdrop, readback, count);
+    merge_portable(dest, backdrop, readback, 0, count, covered);
 #endif
 }
 
 // Both layers hold the bottom row first, so index i is the same point in
-// the backdrop, the read-back and the frame.
-void merge_readback()
+// the read-back and the frame.
+frame_box merge_readback()
 {
-    merge_pixels(frame_layer, background_layer, readback_layer, frame_pixels);
+    frame_box covered = no_pixels;
+    merge_pixels(frame_layer, frame_layer, readback_layer, frame_pixels, &covered);
+    return covered;
+}
+
+void start_gl_merge()
+{
+    // A software renderer draws on its own threads only once it is handed
+    // the work; until the read-back, the frame is free for other writes.
+    glFlush();
+    std::memcpy(frame_layer, background_layer, 4 * frame_pixels);
+}
+
+frame_box finish_gl_merge()
+{
+    glReadPixels(0, 0, frame_width, frame_height, GL_RGB, GL_UNSIGNED_BYTE, readback_layer);
+    glPixelZoom((float)zoom_factor, (float)zoom_factor);
+    return merge_readback();
 }
 
 void merge_gl_render()
 {
-    glReadPixels(0, 0, frame_width, frame_height, GL_RGB, GL_UNSIGNED_BYTE, readback_layer);
-    glPixelZoom((float)zoom_factor, (float)zoom_factor);
-    merge_readback();
+    start_gl_merge();
+    finish_gl_merge();
 }
 
 void draw_crosshair()
@@ -201,13 +248,48 @@ void draw_crosshair()
     draw_crosshair_at(cx, cy);
 }
 
+static void draw_hud_row(const hud_row &row)
+{
+    // text_line holds 259 characters and the NUL.
+    std::strncpy(text_line, row.text, sizeof text_line - 1);
+    text_line[sizeof text_line - 1] = '\0';
+    draw_text_c(row.x, row.y, 255, 255, 255);
+}
+
 void draw_hud()
 {
+    for (const hud_row &row : hud_rows)
+        draw_hud_row(row);
+}
+
+// Whether any cell of the row's glyphs, eight columns each and rows y - 12
+// to y - 1, lies in the box.
+static bool row_meets(const hud_row &row, const frame_box &box)
+{
+    const int columns = 8 * static_cast<int>(std::strlen(row.text));
+    return row.y - 12 <= box.top && row.y - 1 >= box.bottom && row.x <= box.right &&
+           row.x + columns - 1 >= box.left;
+}
+
+// The HUD lines drawn again where the cube may have gone over them, so
+// that they lie above it. The text state ends as the whole HUD leaves it.
+static void redraw_hud_over(const frame_box &box)
+{
+    char line[sizeof text_line];
+    std::memcpy(line, text_line, sizeof line);
+    const int pen = pen_x, index = glyph_index, width = glyph_width;
+    bool drew = false;
     for (const hud_row &row : hud_rows) {
-        // text_line holds 259 characters and the NUL.
-        std::strncpy(text_line, row.text, sizeof text_line - 1);
-        text_line[sizeof text_line - 1] = '\0';
-        draw_text_c(row.x, row.y, 255, 255, 255);
+        if (row_meets(row, box)) {
+            draw_hud_row(row);
+            drew = true;
+        }
+    }
+    if (drew) {
+        std::memcpy(text_line, line, sizeof line);
+        pen_x = pen;
+        glyph_index = index;
+        glyph_width = width;
     }
 }
 
@@ -237,11 +319,16 @@ bool draw_frame()
     rot_x = rot_x + spin_x;
     glLoadIdentity();
 
-    // The backdrop comes in with the merge, in one pass: nothing reads the
-    // frame before it.
-    merge_gl_render();
+    // While GL draws the cube: the backdrop, the HUD and the cursor's place,
+    // none of which the cube changes. Then the cube goes over the frame and
+    // the HUD lines it reached over the cube: the layers end as if drawn
+    // one after the other.
+    start_gl_merge();
     draw_hud();
+    const int cx = cursor_frame_x(main_window);
+    const int cy = cursor_frame_y(main_window);
+    redraw_hud_over(finish_gl_merge());
     glEnable(GL_TEXTURE_2D);
-    draw_crosshair();
+    draw_crosshair_at(cx, cy);
     return true;
 }

@@ -1,7 +1,7 @@
 // CPU cost of the software side of one frame, without a window: copying the
-// backdrop into the frame, the merge through the key (which brings the
-// backdrop in with it), the fourteen HUD lines, the crosshair, the copy, HUD
-// and crosshair together, and draw_frame's own work.
+// backdrop into the frame, the merge of the read-back over it through the
+// key, the fourteen HUD lines, the crosshair, the copy, HUD and crosshair
+// together, and draw_frame's own work.
 #include "app/compose.h"
 #include "frame/frame_layers.h"
 #include "frame/lines.h"

@@ -139,38 +139,47 @@ TEST_F(compose, only_the_exact_key_lets_the_backdrop_through)
 // Every pixel of the finished frame: white exactly where the HUD lines,
 // drawn on their own at their places, put ink; everywhere else the cube where
 // the read-back is not the key, otherwise the backdrop exactly as it was.
+// The large cube reaches under HUD lines, which must still lie above it.
 TEST_F(compose, frame_is_backdrop_then_cube_then_hud)
 {
-    cube_colour(30, 160, 90);
-    rot_x = 25;
-    rot_y = 40;
-    ASSERT_TRUE(draw_frame());
-    const std::vector<unsigned char> got(frame_layer, frame_layer + w * h * 4);
-    std::memset(frame_layer, 0, w * h * 4);
-    for (const hud_line &b : hud_lines) {
-        std::strcpy(text_line, b.text);
-        draw_text_c(b.x, b.y, 255, 255, 255);
-    }
-    int cube_pixels = 0, backdrop_pixels = 0, ink = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const unsigned char *p = &got[4 * (w * y + x)], *rb = readback_pixel(x, y);
-            ASSERT_EQ(is_white(p), is_white(frame_at(x, y))) << "HUD ink differs at " << x << "," << y;
-            if (is_white(p)) {
-                ++ink;
-            } else if (is_key(rb)) {
-                ++backdrop_pixels;
-                for (int c = 0; c < 4; ++c) ASSERT_EQ(p[c], backdrop_byte(x, y, c)) << x << "," << y << " c" << c;
-            } else {
-                ++cube_pixels;
-                for (int c = 0; c < 3; ++c) ASSERT_EQ(p[c], rb[c]) << x << "," << y << " c" << c;
-                ASSERT_EQ(p[3], 255) << x << "," << y;
+    struct view {
+        float extent;
+        int min_cube_pixels;
+    };
+    for (const view v : {view{1.0f, 2000}, view{2.5f, 20000}}) {
+        SCOPED_TRACE("extent " + std::to_string(v.extent));
+        cube_colour(30, 160, 90);
+        cube_extent = v.extent;
+        rot_x = 25;
+        rot_y = 40;
+        ASSERT_TRUE(draw_frame());
+        const std::vector<unsigned char> got(frame_layer, frame_layer + w * h * 4);
+        std::memset(frame_layer, 0, w * h * 4);
+        for (const hud_line &b : hud_lines) {
+            std::strcpy(text_line, b.text);
+            draw_text_c(b.x, b.y, 255, 255, 255);
+        }
+        int cube_pixels = 0, backdrop_pixels = 0, ink = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const unsigned char *p = &got[4 * (w * y + x)], *rb = readback_pixel(x, y);
+                ASSERT_EQ(is_white(p), is_white(frame_at(x, y))) << "HUD ink differs at " << x << "," << y;
+                if (is_white(p)) {
+                    ++ink;
+                } else if (is_key(rb)) {
+                    ++backdrop_pixels;
+                    for (int c = 0; c < 4; ++c) ASSERT_EQ(p[c], backdrop_byte(x, y, c)) << x << "," << y << " c" << c;
+                } else {
+                    ++cube_pixels;
+                    for (int c = 0; c < 3; ++c) ASSERT_EQ(p[c], rb[c]) << x << "," << y << " c" << c;
+                    ASSERT_EQ(p[3], 255) << x << "," << y;
+                }
             }
         }
+        EXPECT_GT(ink, 3000);
+        EXPECT_GT(cube_pixels, v.min_cube_pixels);
+        EXPECT_GT(backdrop_pixels, 10000);
     }
-    EXPECT_GT(ink, 3000);
-    EXPECT_GT(cube_pixels, 2000);
-    EXPECT_GT(backdrop_pixels, 40000);
     // Our two setting lines fit the frame from x = 9.
     EXPECT_LE(std::strlen(hud_address_line), 38u);
     EXPECT_LE(std::strlen(hud_attribution_line), 38u);
@@ -210,6 +219,11 @@ TEST_F(compose, hud_lies_over_the_cube_and_the_crosshair_over_both)
         }
     }
     EXPECT_GT(ink_on_cube, 100);
+    // Lines drawn again over the cube leave the text state as the last line does.
+    const hud_line &last = hud_lines[13];
+    EXPECT_STREQ(text_line, last.text);
+    EXPECT_EQ(pen_x, last.x + 8 * static_cast<int>(std::strlen(last.text)));
+    EXPECT_EQ(glyph_index, static_cast<int>(std::strlen(last.text)));
     for (int d = -5; d <= 5; ++d) {
         EXPECT_TRUE(is_white(frame_at(cx + d, cy))) << "arm at dx " << d;
         EXPECT_TRUE(is_white(frame_at(cx, cy + d))) << "arm at dy " << d;

@@ -115,4 +115,46 @@ TEST(merge_pixels, in_place_over_the_backdrop)
     EXPECT_EQ(std::vector<unsigned char>(r.backdrop.begin(), r.backdrop.begin() + 4 * count), want);
 }
 
+// The box a merge reports holds every pixel it took from the read-back and,
+// for a frame that the merge walks in runs of 32 along rows of 320, no
+// column or row outside those runs.
+TEST(merge_pixels, the_covered_box_holds_every_pixel_taken_from_the_read_back)
+{
+    constexpr int width = 320, frame = 320 * 240;
+    struct cube_pixels {
+        const char *name;
+        std::vector<int> pixels;  // frame pixel indices that are not the key
+        frame_box want;
+    };
+    const cube_pixels cases[] = {
+        {"none", {}, no_pixels},
+        {"one in the first run", {5}, {0, 0, 31, 0}},
+        {"the last pixel", {frame - 1}, {288, 239, 319, 239}},
+        {"two rows, two runs", {width * 10 + 40, width * 20 + 200}, {32, 10, 223, 20}},
+        {"a corner of each", {0, frame - 1}, {0, 0, 319, 239}},
+    };
+    for (const cube_pixels &c : cases) {
+        run r(frame, 0);
+        for (int i : c.pixels) r.set(i, 1, 2, 3);
+        frame_box got = no_pixels;
+        merge_pixels(r.dest.data(), r.backdrop.data(), r.rb(0), frame, &got);
+        EXPECT_EQ(got.left, c.want.left) << c.name;
+        EXPECT_EQ(got.bottom, c.want.bottom) << c.name;
+        EXPECT_EQ(got.right, c.want.right) << c.name;
+        EXPECT_EQ(got.top, c.want.top) << c.name;
+    }
+    // Runs that do not start on a row: every pixel still lies in the box.
+    for (int count : {1, 17, 333, 1000}) {
+        run r(count, 0);
+        for (int i = 0; i < count; i += 7) r.set(i, 9, 9, 9);
+        frame_box got = no_pixels;
+        merge_pixels(r.dest.data(), r.backdrop.data(), r.rb(0), count, &got);
+        for (int i = 0; i < count; i += 7) {
+            const int x = i % width, y = i / width;
+            EXPECT_TRUE(x >= got.left && x <= got.right && y >= got.bottom && y <= got.top)
+                << "pixel " << i << " of " << count;
+        }
+    }
+}
+
 }  // namespace
