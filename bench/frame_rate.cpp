@@ -1,6 +1,6 @@
 // Whole frames per second at each zoom on the current display: the
-// program's own frame pass against a GL baseline that issues only the GL
-// work a frame needs, and against an SDL2 renderer presenting a 320 x 240
+// program's own frame pass against a GL baseline that issues the same GL
+// calls and does nothing else, and against an SDL2 renderer presenting a 320 x 240
 // streaming texture; and the X round trips each frame makes. Run from the
 // folder that holds bmp_cube/.
 #include "app/compose.h"
@@ -9,6 +9,7 @@
 #include "app/render_window.h"
 #include "support/bench_window.h"
 #include "frame/frame_layers.h"
+#include "world/cube.h"
 #include "world/state.h"
 #include "world/textures.h"
 #include "world/voxel_map.h"
@@ -89,43 +90,31 @@ static void drain_messages()
         DispatchMessageA(&msg);
 }
 
-// Only the GL work that one frame needs: clear, the 24 cube vertices, the
-// read-back, the zoomed pixel rectangle and the swap.
-static void gl_baseline_pass(int zoom)
+// The program's GL calls in the program's order and with its arguments,
+// and none of its own work: no input, no backdrop, merge, HUD or
+// crosshair. It draws the cube the program draws and presents the frame
+// the program composed last.
+static void gl_baseline_pass()
 {
-    static unsigned char pixels[320 * 240 * 4];
     static unsigned char rgb[320 * 240 * 3];
-    static float angle = 0.0f;
-    if (pixels[0] == 0)
-        std::memset(pixels, 255, sizeof pixels);
-    const float a = 1.0f;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glViewport(0, 0, 320, 240);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture_name[1]);
+    glBindTexture(GL_TEXTURE_2D, texture_name[texture_choice]);
+    glColor3f(1, 1, 1);
     glTranslatef(0, 0, -10);
-    glRotatef(angle, 1, 0, 0);
-    glRotatef(angle, 0, -1, 0);
-    glBegin(GL_QUADS);
-    for (int face = 0; face < 6; ++face) {
-        const float s = face & 1 ? -a : a;
-        for (int v = 0; v < 4; ++v) {
-            const float u = (v == 1 || v == 2) ? a : -a, w = v >= 2 ? a : -a;
-            glTexCoord2f(u > 0 ? 1.0f : 0.0f, w > 0 ? 1.0f : 0.0f);
-            if (face < 2) glVertex3f(u, w, s);
-            else if (face < 4) glVertex3f(u, s, w);
-            else glVertex3f(s, u, w);
-        }
-    }
-    glEnd();
+    glRotatef(rot_x, 1, 0, 0);
+    glRotatef(rot_y, 0, -1, 0);
+    draw_cube(cube_extent);
     glDisable(GL_TEXTURE_2D);
     glLoadIdentity();
+    glFlush();
     glReadPixels(0, 0, 320, 240, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-    glPixelZoom(static_cast<float>(zoom), static_cast<float>(zoom));
-    glDrawPixels(320, 240, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glPixelZoom(static_cast<float>(zoom_factor), static_cast<float>(zoom_factor));
+    glEnable(GL_TEXTURE_2D);
+    present_frame();
     SwapBuffers(device_context);
-    angle += 1.0f;
 }
 
 // Seconds, frames and round trips of one kind of frame.
@@ -160,6 +149,7 @@ static void program_and_baseline(benchmark::State &state)
     }
     paint_backdrop();
     drain_messages();
+    frame_loop_pass();  // a composed frame for the baseline to present
     constexpr int block = 24;
     frame_tally program, baseline;
     bool program_first = true;
@@ -168,7 +158,7 @@ static void program_and_baseline(benchmark::State &state)
             if ((turn == 0) == program_first)
                 run_block(program, block, [] { frame_loop_pass(); });
             else
-                run_block(baseline, block, [zoom] { gl_baseline_pass(zoom); });
+                run_block(baseline, block, [] { gl_baseline_pass(); });
         }
         program_first = !program_first;
     }
