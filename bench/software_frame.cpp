@@ -1,9 +1,11 @@
 // CPU cost of the software side of one frame, without a window: copying the
 // backdrop into the frame, the merge of the read-back over it through the
 // key, the fourteen HUD lines, the crosshair, the copy, HUD and crosshair
-// together, and draw_frame's own work.
+// together, the part of draw_frame that runs while GL draws, and
+// draw_frame's own work.
 #include "app/compose.h"
 #include "frame/frame_layers.h"
+#include "app/render_window.h"
 #include "frame/lines.h"
 
 #include <benchmark/benchmark.h>
@@ -89,6 +91,22 @@ void BM_software_side(benchmark::State &state)
     }
 }
 BENCHMARK(BM_software_side);
+
+// What draw_frame does while the renderer draws the cube: the backdrop
+// copy, the HUD and the cursor's place. The rest of draw_frame's own work is
+// what a frame waits for.
+void BM_while_gl_draws(benchmark::State &state)
+{
+    prepare();
+    for (auto _ : state) {
+        copy_backdrop();
+        draw_hud();
+        benchmark::DoNotOptimize(cursor_frame_x(main_window));
+        benchmark::DoNotOptimize(cursor_frame_y(main_window));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_while_gl_draws);
 
 // draw_frame itself with no GL context current, so that its GL calls do
 // nothing: what is left is its own work, the backdrop copy, the merge
