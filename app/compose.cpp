@@ -293,6 +293,18 @@ static void redraw_hud_over(const frame_box &box)
     }
 }
 
+void draw_textured_cube(float half_edge)
+{
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture_name[texture_choice]);
+    glColor3f(1, 1, 1);
+    glTranslatef(0, 0, -10);
+    glRotatef(rot_x, 1, 0, 0);
+    glRotatef(rot_y, 0, -1, 0);
+    draw_cube(half_edge);
+    glDisable(GL_TEXTURE_2D);
+}
+
 bool draw_frame()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -306,15 +318,7 @@ bool draw_frame()
         rot_x = (float)(2 * mouse_y);
     }
 
-    float a = cube_extent;
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture_name[texture_choice]);
-    glColor3f(1, 1, 1);
-    glTranslatef(0, 0, -10);
-    glRotatef(rot_x, 1, 0, 0);
-    glRotatef(rot_y, 0, -1, 0);
-    draw_cube(a);
-    glDisable(GL_TEXTURE_2D);
+    draw_textured_cube(cube_extent);
     rot_y = rot_y + spin_y;
     rot_x = rot_x + spin_x;
     glLoadIdentity();

@@ -9,6 +9,11 @@ extern const char *const hud_attribution_line;
 
 bool draw_frame();
 
+// The cube handed to GL as draw_frame hands it: textured with the chosen
+// texture, 10 in front of the eye at the attitude (rot_x, rot_y); the
+// texture is disabled again after it. The cube is read once, whole.
+void draw_textured_cube(float half_edge);
+
 // Frame pixels, as a box in frame coordinates (y up from the bottom row),
 // that a merge wrote read-back pixels to: at least all of them, in whole
 // runs of pixels. Empty (right < left) when it wrote none.

@@ -9,10 +9,7 @@
 #include "app/render_window.h"
 #include "support/bench_window.h"
 #include "frame/frame_layers.h"
-#include "world/cube.h"
 #include "world/state.h"
-#include "world/textures.h"
-#include "world/voxel_map.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -100,14 +97,7 @@ static void gl_baseline_pass()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glViewport(0, 0, 320, 240);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture_name[texture_choice]);
-    glColor3f(1, 1, 1);
-    glTranslatef(0, 0, -10);
-    glRotatef(rot_x, 1, 0, 0);
-    glRotatef(rot_y, 0, -1, 0);
-    draw_cube(cube_extent);
-    glDisable(GL_TEXTURE_2D);
+    draw_textured_cube(cube_extent);
     glLoadIdentity();
     glFlush();
     glReadPixels(0, 0, 320, 240, GL_RGB, GL_UNSIGNED_BYTE, rgb);

@@ -122,6 +122,12 @@ void flood_fill_cells(const eye_frame &eye)
     }
 }
 
+void present_and_swap()
+{
+    present_frame();
+    SwapBuffers(device_context);
+}
+
 // A walk frame whose cells come from `choose` rather than from sight.
 template <typename Choose>
 void frame_with(const eye_frame &eye, Choose choose)
@@ -133,62 +139,58 @@ void frame_with(const eye_frame &eye, Choose choose)
     merge_gl_render();
     draw_walk_hud({0, sight_wall_count, 0, ""});
     draw_crosshair();
-    present_frame();
-    SwapBuffers(device_context);
+    present_and_swap();
+}
+
+// Frames/s of `pass`, once an iteration, in a window at the benchmark's
+// zoom over `backdrop`; the program's state is already started. False if
+// no window opened.
+template <typename Pass>
+bool time_frames(benchmark::State &state, void (*backdrop)(), Pass pass)
+{
+    if (!open_window_at(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("no window");
+        return false;
+    }
+    backdrop();
+    for (auto _ : state)
+        pass();
+    glFinish();
+    close_render_window();
+    set_fps(state, static_cast<double>(state.iterations()));
+    return true;
 }
 
 // uda's own frame pass, as its frame loop runs it.
 void uda_frame(benchmark::State &state)
 {
     start_walk_state();
-    if (!open_window_at(static_cast<int>(state.range(0)))) {
-        state.SkipWithError("no window");
-        return;
-    }
-    paint_backdrop();
-    for (auto _ : state) {
+    time_frames(state, paint_backdrop, [] {
         draw_frame();
-        present_frame();
-        SwapBuffers(device_context);
-    }
-    glFinish();
-    close_render_window();
-    set_fps(state, static_cast<double>(state.iterations()));
+        present_and_swap();
+    });
 }
 
 // uda_walk's frame pass at each stop of the tour in turn.
 void walk_frame(benchmark::State &state)
 {
     start_walk_state();
-    if (!open_window_at(static_cast<int>(state.range(0)))) {
-        state.SkipWithError("no window");
-        return;
-    }
-    paint_walk_backdrop();
     size_t stop = 0;
     double cells = 0;
-    for (auto _ : state) {
+    const bool timed = time_frames(state, paint_walk_backdrop, [&] {
         go_to(tour[stop++ % tour.size()]);
         compose_walk_frame();
-        present_frame();
-        SwapBuffers(device_context);
+        present_and_swap();
         cells += sight_wall_count;
-    }
-    glFinish();
-    close_render_window();
-    set_fps(state, static_cast<double>(state.iterations()));
-    state.counters["cells"] = cells / static_cast<double>(state.iterations());
+    });
+    if (timed)
+        state.counters["cells"] = cells / static_cast<double>(state.iterations());
 }
 
 // uda_walk's frame pass standing at the tour's stop with the most cells.
 void walk_busiest_frame(benchmark::State &state)
 {
     start_walk_state();
-    if (!open_window_at(static_cast<int>(state.range(0)))) {
-        state.SkipWithError("no window");
-        return;
-    }
-    paint_walk_backdrop();
     const view_lens lens = lens_for(view_width, view_height);
     tour_stop busiest = tour[0];
     int most = -1;
@@ -200,36 +202,26 @@ void walk_busiest_frame(benchmark::State &state)
         }
     }
     go_to(busiest);
-    for (auto _ : state) {
+    const bool timed = time_frames(state, paint_walk_backdrop, [] {
         compose_walk_frame();
-        present_frame();
-        SwapBuffers(device_context);
-    }
-    glFinish();
-    close_render_window();
-    set_fps(state, static_cast<double>(state.iterations()));
-    state.counters["cells"] = most;
+        present_and_swap();
+    });
+    if (timed)
+        state.counters["cells"] = most;
 }
 
 // The same frame, its cells chosen by the flood fill.
 void flood_fill_frame(benchmark::State &state)
 {
     start_walk_state();
-    if (!open_window_at(static_cast<int>(state.range(0)))) {
-        state.SkipWithError("no window");
-        return;
-    }
-    paint_walk_backdrop();
     size_t stop = 0;
     double cells = 0;
-    for (auto _ : state) {
+    const bool timed = time_frames(state, paint_walk_backdrop, [&] {
         frame_with(eye_at(tour[stop++ % tour.size()]), flood_fill_cells);
         cells += sight_wall_count;
-    }
-    glFinish();
-    close_render_window();
-    set_fps(state, static_cast<double>(state.iterations()));
-    state.counters["cells"] = cells / static_cast<double>(state.iterations());
+    });
+    if (timed)
+        state.counters["cells"] = cells / static_cast<double>(state.iterations());
 }
 
 // The choice of cells alone, without GL.
