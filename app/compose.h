@@ -15,8 +15,8 @@ bool draw_frame();
 void draw_textured_cube(float half_edge);
 
 // Frame pixels, as a box in frame coordinates (y up from the bottom row),
-// that a merge wrote read-back pixels to: at least all of them, in whole
-// runs of pixels. Empty (right < left) when it wrote none.
+// that a merge wrote read-back pixels to: the smallest box that holds them
+// all. Empty (right < left) when it wrote none.
 struct frame_box {
     int left, bottom, right, top;
 };

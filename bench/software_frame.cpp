@@ -7,9 +7,30 @@
 #include "frame/frame_layers.h"
 #include "app/render_window.h"
 #include "frame/lines.h"
+#include "platform/platform.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <vector>
+
+// With no context, glReadPixels does nothing and the read-back would sit
+// cold in memory, where in the program the merge finds it just written.
+// While draw_frame is timed, this stand-in writes it as GL would, untimed.
+benchmark::State *timed;
+std::vector<unsigned char> read_back;
+
+extern "C" void __real_glReadPixels(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void *);
+extern "C" void __wrap_glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                                    void *pixels)
+{
+    if (!timed || read_back.empty()) {
+        __real_glReadPixels(x, y, width, height, format, type, pixels);
+        return;
+    }
+    timed->PauseTiming();
+    std::memcpy(pixels, read_back.data(), read_back.size());
+    timed->ResumeTiming();
+}
 
 namespace {
 
@@ -116,10 +137,14 @@ void BM_draw_frame_without_gl(benchmark::State &state)
 {
     prepare();
     cube_readback();
+    read_back = std::vector<unsigned char>(readback_layer, readback_layer + 3 * 320 * 240);
+    timed = &state;
     for (auto _ : state) {
         draw_frame();
         benchmark::ClobberMemory();
     }
+    timed = nullptr;
+    read_back.clear();
 }
 BENCHMARK(BM_draw_frame_without_gl);
 

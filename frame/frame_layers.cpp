@@ -8,6 +8,17 @@ unsigned char *frame_layer;
 unsigned char *readback_layer;
 unsigned char *background_layer;
 
+static bool offers_avx2()
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+bool wide_pixel_loops = offers_avx2();
+
 // Allocated once, never released.
 void create_frame_layers()
 {

@@ -1,10 +1,13 @@
-// The merge through the colour key on runs of any length and alignment:
-// whole runs of sixteen, the pixels after the last whole run, and a single
-// off-key byte at every place of a run.
+// The merge through the colour key, by the SSE2 loops and the AVX2 ones, on
+// runs of any length and alignment: whole runs, the pixels after the last
+// whole run, a single off-key byte at every place of a run, and the box the
+// merge reports.
 #include "app/compose.h"
+#include "frame/frame_layers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,7 +61,28 @@ struct run {
     }
 };
 
-TEST(merge_pixels, every_length_and_alignment_with_colours_near_the_key)
+// Every test runs the SSE2 loops and, where the processor has it, AVX2.
+bool avx2_offered()
+{
+    static const bool offered = wide_pixel_loops;
+    return offered;
+}
+
+class merge_loops : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        const bool offered = avx2_offered();
+        if (GetParam() && !offered)
+            GTEST_SKIP() << "no AVX2 here";
+        wide_pixel_loops = GetParam();
+    }
+    void TearDown() override { wide_pixel_loops = avx2_offered(); }
+};
+INSTANTIATE_TEST_SUITE_P(, merge_loops, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "avx2" : "sse2"; });
+
+TEST_P(merge_loops, every_length_and_alignment_with_colours_near_the_key)
 {
     // Off by one in each channel, the key's bytes in the wrong order, and
     // the key's bytes shifted by one place: none of these is the key.
@@ -80,7 +104,7 @@ TEST(merge_pixels, every_length_and_alignment_with_colours_near_the_key)
         }
 }
 
-TEST(merge_pixels, a_single_off_key_byte_anywhere_makes_its_pixel_opaque)
+TEST_P(merge_loops, a_single_off_key_byte_anywhere_makes_its_pixel_opaque)
 {
     constexpr int count = 16 * 3 + 5;
     for (int byte = 0; byte < 3 * count; ++byte) {
@@ -90,7 +114,7 @@ TEST(merge_pixels, a_single_off_key_byte_anywhere_makes_its_pixel_opaque)
     }
 }
 
-TEST(merge_pixels, a_single_key_pixel_among_others_lets_the_backdrop_through)
+TEST_P(merge_loops, a_single_key_pixel_among_others_lets_the_backdrop_through)
 {
     // Neighbours that share one or two bytes with the key at their places.
     const unsigned char others[][3] = {{255, 0, 228}, {254, 0, 229}, {255, 1, 229}, {0, 0, 0}};
@@ -104,7 +128,7 @@ TEST(merge_pixels, a_single_key_pixel_among_others_lets_the_backdrop_through)
     }
 }
 
-TEST(merge_pixels, in_place_over_the_backdrop)
+TEST_P(merge_loops, in_place_over_the_backdrop)
 {
     constexpr int count = 40;
     run r(count, 0);
@@ -115,45 +139,50 @@ TEST(merge_pixels, in_place_over_the_backdrop)
     EXPECT_EQ(std::vector<unsigned char>(r.backdrop.begin(), r.backdrop.begin() + 4 * count), want);
 }
 
-// The box a merge reports holds every pixel it took from the read-back and,
-// for a frame that the merge walks in runs of 32 along rows of 320, no
-// column or row outside those runs.
-TEST(merge_pixels, the_covered_box_holds_every_pixel_taken_from_the_read_back)
+// The box a merge reports is the smallest that holds every pixel it took
+// from the read-back, wherever in its runs of pixels they fall.
+TEST_P(merge_loops, the_covered_box_is_the_smallest_that_holds_the_pixels_taken_from_the_read_back)
 {
     constexpr int width = 320, frame = 320 * 240;
+    const auto bounds = [](const std::vector<int> &pixels) {
+        frame_box box = no_pixels;
+        for (int i : pixels) {
+            box.left = std::min(box.left, i % width);
+            box.right = std::max(box.right, i % width);
+            box.bottom = std::min(box.bottom, i / width);
+            box.top = std::max(box.top, i / width);
+        }
+        return box;
+    };
     struct cube_pixels {
         const char *name;
+        int count;
         std::vector<int> pixels;  // frame pixel indices that are not the key
-        frame_box want;
     };
+    std::vector<int> scattered;
+    for (int i = 3; i < 1000; i += 7) scattered.push_back(i);
     const cube_pixels cases[] = {
-        {"none", {}, no_pixels},
-        {"one in the first run", {5}, {0, 0, 31, 0}},
-        {"the last pixel", {frame - 1}, {288, 239, 319, 239}},
-        {"two rows, two runs", {width * 10 + 40, width * 20 + 200}, {32, 10, 223, 20}},
-        {"a corner of each", {0, frame - 1}, {0, 0, 319, 239}},
+        {"none", frame, {}},
+        {"one in the first run", frame, {5}},
+        {"the last pixel", frame, {frame - 1}},
+        {"two rows, two runs", frame, {width * 10 + 40, width * 20 + 200}},
+        {"a corner of each", frame, {0, frame - 1}},
+        {"both ends of one run", frame, {width * 7 + 64, width * 7 + 95}},
+        {"a block of rows", frame, {width * 70 + 110, width * 70 + 209, width * 169 + 150}},
+        {"one in the sixteen after the last run of 32", 1010, {1000}},
+        {"one in the last pixels", 1010, {1009}},
+        {"scattered over rows, not a whole frame", 1010, scattered},
     };
     for (const cube_pixels &c : cases) {
-        run r(frame, 0);
+        run r(c.count, 0);
         for (int i : c.pixels) r.set(i, 1, 2, 3);
         frame_box got = no_pixels;
-        merge_pixels(r.dest.data(), r.backdrop.data(), r.rb(0), frame, &got);
-        EXPECT_EQ(got.left, c.want.left) << c.name;
-        EXPECT_EQ(got.bottom, c.want.bottom) << c.name;
-        EXPECT_EQ(got.right, c.want.right) << c.name;
-        EXPECT_EQ(got.top, c.want.top) << c.name;
-    }
-    // Runs that do not start on a row: every pixel still lies in the box.
-    for (int count : {1, 17, 333, 1000}) {
-        run r(count, 0);
-        for (int i = 0; i < count; i += 7) r.set(i, 9, 9, 9);
-        frame_box got = no_pixels;
-        merge_pixels(r.dest.data(), r.backdrop.data(), r.rb(0), count, &got);
-        for (int i = 0; i < count; i += 7) {
-            const int x = i % width, y = i / width;
-            EXPECT_TRUE(x >= got.left && x <= got.right && y >= got.bottom && y <= got.top)
-                << "pixel " << i << " of " << count;
-        }
+        merge_pixels(r.dest.data(), r.backdrop.data(), r.rb(0), c.count, &got);
+        const frame_box want = bounds(c.pixels);
+        EXPECT_EQ(got.left, want.left) << c.name;
+        EXPECT_EQ(got.bottom, want.bottom) << c.name;
+        EXPECT_EQ(got.right, want.right) << c.name;
+        EXPECT_EQ(got.top, want.top) << c.name;
     }
 }
 
