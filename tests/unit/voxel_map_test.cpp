@@ -71,14 +71,21 @@ void carve_alone(const box &b)
     carve_dungeon(1);
 }
 
+// Each test starts from the generator of a fresh process, so that they
+// also pass one after another in one process.
+class voxel_map : public testing::Test {
+protected:
+    void SetUp() override { random_state = 1; }
+};
+
 }  // namespace
 
-TEST(voxel_map, stride_is_set_before_main)
+TEST_F(voxel_map, stride_is_set_before_main)
 {
     EXPECT_EQ(stride_before_main, 40000);
 }
 
-TEST(voxel_map, start_up_carves_the_known_dungeon)
+TEST_F(voxel_map, start_up_carves_the_known_dungeon)
 {
     create_maps();
     EXPECT_EQ(open_cells(), 2210609);
@@ -107,7 +114,7 @@ TEST(voxel_map, start_up_carves_the_known_dungeon)
     EXPECT_EQ(next_random(), g.next());
 }
 
-TEST(voxel_map, box_past_the_last_column_is_cut_without_wrapping)
+TEST_F(voxel_map, box_past_the_last_column_is_cut_without_wrapping)
 {
     const box b = find_box([](const box &b) {
         return b.x0 == 198 && b.ex == 5 && b.y0 > 0 && b.y0 + b.ey < 199 && b.z0 > 0 && b.z0 + b.ez < 199;
@@ -125,7 +132,7 @@ TEST(voxel_map, box_past_the_last_column_is_cut_without_wrapping)
     EXPECT_EQ(open_cells(), b.ey * b.ez);
 }
 
-TEST(voxel_map, box_at_column_zero_opens_from_column_one)
+TEST_F(voxel_map, box_at_column_zero_opens_from_column_one)
 {
     const box b = find_box([](const box &b) {
         return b.x0 == 0 && b.ex >= 3 && b.y0 > 0 && b.y0 + b.ey < 199 && b.z0 > 0 && b.z0 + b.ez < 199;
@@ -141,7 +148,7 @@ TEST(voxel_map, box_at_column_zero_opens_from_column_one)
     EXPECT_EQ(open_cells(), (b.ex - 1) * b.ey * b.ez);
 }
 
-TEST(voxel_map, carving_no_boxes_draws_and_changes_nothing)
+TEST_F(voxel_map, carving_no_boxes_draws_and_changes_nothing)
 {
     dungeon_map = new unsigned char[cells];
     memset(dungeon_map, 1, cells);
