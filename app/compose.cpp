@@ -56,27 +56,25 @@ static const hud_row hud_rows[14] = {
 static_assert(std::endian::native == std::endian::little, "pixels are assembled as little-endian words");
 constexpr uint32_t key_rgb = colour_key[0] | colour_key[1] << 8 | colour_key[2] << 16;
 
-// Widens the box to the frame pixels first to first + count - 1: their
-// columns if they lie in one row, the whole width if they cross one.
-static void cover(frame_box &box, int first, int count)
+// Widens the box to frame pixel i.
+static void cover(frame_box &box, int i)
 {
-    const int last = first + count - 1;
-    const int bottom = first / frame_width, top = last / frame_width;
-    const int left = bottom == top ? first % frame_width : 0;
-    const int right = bottom == top ? last % frame_width : frame_width - 1;
-    box.left = std::min(box.left, left);
-    box.right = std::max(box.right, right);
-    box.bottom = std::min(box.bottom, bottom);
-    box.top = std::max(box.top, top);
+    box.left = std::min(box.left, i % frame_width);
+    box.right = std::max(box.right, i % frame_width);
+    box.bottom = std::min(box.bottom, i / frame_width);
+    box.top = std::max(box.top, i / frame_width);
 }
 
-// Widens the box to the pixels first + p for each bit p of `taken`.
+// Widens the box to the pixels first + p for each bit p of `taken`. The
+// loops take runs of 32 (or 16) from a multiple of 32, so a run lies in one
+// row and its first and last pixels bound the rest.
+static_assert(frame_width % 32 == 0);
 static void cover_taken(frame_box &box, int first, uint32_t taken)
 {
     if (taken == 0)
         return;
-    const int low = std::countr_zero(taken), high = 31 - std::countl_zero(taken);
-    cover(box, first + low, high - low + 1);
+    cover(box, first + std::countr_zero(taken));
+    cover(box, first + 31 - std::countl_zero(taken));
 }
 
 static void merge_portable(unsigned char *dest, const unsigned char *backdrop, const unsigned char *readback,
@@ -92,7 +90,7 @@ static void merge_portable(unsigned char *dest, const unsigned char *backdrop, c
         const uint32_t pixel = rgb | 0xFF000000u;
         std::memcpy(dest, &pixel, 4);
         if (covered)
-            cover(*covered, i, 1);
+            cover(*covered, i);
     }
 }
 
@@ -264,8 +262,7 @@ AVX2 static void merge_pixels_avx2(unsigned char *dest, const unsigned char *bac
             _mm256_and_si256(key_matches_32(readback, 0), key_matches_32(readback + 32, 1)),
             key_matches_32(readback + 64, 2));
         if (_mm256_movemask_epi8(same) == -1) {
-            if (dest != backdrop)
-                std::memcpy(dest, backdrop, 128);
+            copy_pixels(dest, backdrop, 128);
             continue;
         }
         uint32_t taken = 0;

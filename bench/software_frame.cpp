@@ -23,7 +23,7 @@ extern "C" void __real_glReadPixels(GLint, GLint, GLsizei, GLsizei, GLenum, GLen
 extern "C" void __wrap_glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                                     void *pixels)
 {
-    if (!timed || read_back.empty()) {
+    if (!timed) {
         __real_glReadPixels(x, y, width, height, format, type, pixels);
         return;
     }
