@@ -13,6 +13,7 @@
 #include "text/text_draw.h"
 #include "walk/sight.h"
 #include "walk/walk_hud.h"
+#include "walk/walk_progress.h"
 #include "walk/walk_view.h"
 #include "walk/walker.h"
 #include "world/map_files.h"
@@ -191,11 +192,6 @@ bool compose_walk_frame()
     draw_crosshair();
     count_frame(now);
     return true;
-}
-
-void show_walk_progress(const char *stage)
-{
-    show_stage_over(compose_walk_frame, stage);
 }
 
 bool apply_walk_keys()

@@ -20,6 +20,3 @@ bool compose_walk_frame();
 bool apply_walk_keys();
 
 extern const frame_loop_steps walk_loop_steps;
-
-// A map file's stage over a fresh walk frame, in yellow at (20, 100).
-void show_walk_progress(const char *stage);
