@@ -3,12 +3,14 @@
 // calls and does nothing else, and against an SDL2 renderer presenting a 320 x 240
 // streaming texture; and the X round trips each frame makes. Run from the
 // folder that holds bmp_cube/.
-#include "app/compose.h"
-#include "app/frame_loop.h"
-#include "app/input_state.h"
-#include "app/render_window.h"
+#include "shell/frame_skeleton.h"
+#include "uda/compose.h"
+#include "shell/frame_loop.h"
+#include "shell/input_state.h"
+#include "shell/render_window.h"
 #include "support/bench_window.h"
 #include "frame/frame_layers.h"
+#include "uda/bindings.h"
 #include "world/state.h"
 
 #include <SDL.h>
@@ -139,14 +141,14 @@ static void program_and_baseline(benchmark::State &state)
     }
     paint_backdrop();
     drain_messages();
-    frame_loop_pass();  // a composed frame for the baseline to present
+    frame_loop_pass(uda_program);  // a composed frame for the baseline to present
     constexpr int block = 24;
     frame_tally program, baseline;
     bool program_first = true;
     for (auto _ : state) {
         for (int turn = 0; turn < 2; ++turn) {
             if ((turn == 0) == program_first)
-                run_block(program, block, [] { frame_loop_pass(); });
+                run_block(program, block, [] { frame_loop_pass(uda_program); });
             else
                 run_block(baseline, block, [] { gl_baseline_pass(); });
         }

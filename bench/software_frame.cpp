@@ -3,9 +3,10 @@
 // key, the fourteen HUD lines, the crosshair, the copy, HUD and crosshair
 // together, the part of draw_frame that runs while GL draws, and
 // draw_frame's own work.
-#include "app/compose.h"
+#include "shell/frame_skeleton.h"
+#include "uda/compose.h"
 #include "frame/frame_layers.h"
-#include "app/render_window.h"
+#include "shell/render_window.h"
 #include "frame/lines.h"
 #include "platform/platform.h"
 

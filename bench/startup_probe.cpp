@@ -4,9 +4,12 @@
 // CPU times are of this process; "first_frame_ms" is wall time from the
 // process's start (as the kernel recorded it) to the first presented frame.
 // Peak resident memory is taken after 120 frames at zoom 4.
-#include "app/compose.h"
-#include "app/render_window.h"
+#include "shell/frame_skeleton.h"
+#include "uda/compose.h"
+#include "shell/render_window.h"
 #include "frame/frame_layers.h"
+#include "shell/input_state.h"
+#include "uda/bindings.h"
 #include "world/state.h"
 #include "world/textures.h"
 #include "world/voxel_map.h"
@@ -57,7 +60,7 @@ static long peak_rss_kb()
 static int run_program()
 {
     const double t0 = cpu_ms();
-    load_start_textures();
+    load_start_textures("uda");
     const double t1 = cpu_ms();
     create_maps();
     const double t2 = cpu_ms();

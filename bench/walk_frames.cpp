@@ -13,8 +13,9 @@
 #include <set>
 #include <vector>
 
-#include "app/compose.h"
-#include "app/render_window.h"
+#include "shell/frame_skeleton.h"
+#include "uda/compose.h"
+#include "shell/render_window.h"
 #include "support/bench_window.h"
 #include "frame/frame_layers.h"
 #include "walk/sight.h"
@@ -23,6 +24,8 @@
 #include "walk/walk_view.h"
 #include "walk/walker.h"
 #include "world/cell_render.h"
+#include "shell/input_state.h"
+#include "uda/bindings.h"
 #include "world/state.h"
 #include "world/textures.h"
 #include "world/voxel_map.h"

@@ -1,7 +1,9 @@
 // One start-up of either program, up to its first presented frame, printed
 // as one JSON line:
-//   walk_startup_probe uda    uda's start-up steps and its first frame
+//   walk_startup_probe uda    uda's start-up and its first frame
 //   walk_startup_probe walk   uda_walk's start-up and its first frame
+// The program runs its own start-up path (run_program with its record); only
+// its keys are replaced, by the report after the first frame is shown.
 // "first_frame_ms" is wall time from the process's start (as the kernel
 // recorded it) to the first presented frame. Run from the folder that holds
 // bmp_cube/.
@@ -11,12 +13,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/compose.h"
-#include "app/render_window.h"
-#include "frame/frame_layers.h"
+#include "platform/platform.h"
+#include "shell/frame_loop.h"
+#include "uda/compose.h"
 #include "walk/walk_loop.h"
-#include "world/textures.h"
-#include "world/voxel_map.h"
 
 // Milliseconds since this process started, from /proc/self/stat.
 static double since_process_start_ms()
@@ -42,37 +42,29 @@ static double since_process_start_ms()
     return now_ms - start_ticks * 1e3 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-static void report(const char *mode)
+static const char *mode;
+
+// The first frame has been presented and swapped when the keys are applied.
+static bool report_first_frame()
 {
     glFinish();
     std::printf("{\"mode\":\"%s\",\"first_frame_ms\":%.1f}\n", mode, since_process_start_ms());
-    close_render_window();
+    PostQuitMessage(0);
+    return true;
 }
 
 int main(int argc, char **argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "uda") == 0) {
-        load_start_textures();
-        create_maps();
-        if (!open_at_zoom(3))
-            return 1;
-        create_frame_layers();
-        paint_backdrop();
-        draw_frame();
-        present_frame();
-        SwapBuffers(device_context);
-        report("uda");
-        return 0;
+    program_record probe;
+    if (argc == 2 && std::strcmp(argv[1], "uda") == 0)
+        probe = uda_program;
+    else if (argc == 2 && std::strcmp(argv[1], "walk") == 0)
+        probe = walk_program;
+    else {
+        std::fprintf(stderr, "usage: walk_startup_probe uda|walk\n");
+        return 2;
     }
-    if (argc == 2 && std::strcmp(argv[1], "walk") == 0) {
-        if (!walk_start_up())
-            return 1;
-        compose_walk_frame();
-        present_frame();
-        SwapBuffers(device_context);
-        report("walk");
-        return 0;
-    }
-    std::fprintf(stderr, "usage: walk_startup_probe uda|walk\n");
-    return 2;
+    mode = argv[1];
+    probe.bindings = report_first_frame;
+    return run_program(probe);
 }

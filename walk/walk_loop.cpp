@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/bindings.h"
-#include "app/compose.h"
-#include "app/input_state.h"
-#include "app/progress.h"
-#include "app/render_window.h"
 #include "frame/frame_layers.h"
+#include "shell/frame_loop.h"
+#include "shell/frame_skeleton.h"
+#include "shell/input_state.h"
+#include "shell/render_window.h"
 #include "text/text_draw.h"
 #include "walk/sight.h"
 #include "walk/walk_hud.h"
@@ -22,8 +21,6 @@
 #include "world/voxel_map.h"
 
 int chosen_map = 0;
-
-const frame_loop_steps walk_loop_steps = {compose_walk_frame, apply_walk_keys};
 
 namespace {
 
@@ -156,43 +153,50 @@ void load_chosen_map()
 
 }  // namespace
 
-bool walk_start_up()
+// The walk's part of a frame: the look that a held button gives, the cells
+// the eye can see, and the view drawn from it.
+static void draw_walk_gl()
 {
-    program_name = "uda_walk";
-    render_window_title = "UDA WALK";
-    load_start_textures();
-    create_maps();
-    place_walker_at_start();
-    map_progress_screen = show_walk_progress;
-    if (!open_at_zoom(zoom_factor)) {
-        report_window_failure();
-        return false;
-    }
-    create_frame_layers();
-    paint_walk_backdrop();
-    ShowCursor(TRUE);
-    return true;
-}
-
-bool compose_walk_frame()
-{
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    frame_count = frame_count + 1;
     const double now = clock_ms();
     follow_look(now);
     const eye_frame eye = eye_from_pose(walker_pose(now));
     find_visible_cells(eye, lens_for(view_width, view_height));
     draw_walk_view(eye);
+}
 
-    merge_gl_render();
+// The HUD lies over the view (the minimap and the message line are inside
+// it), so it is drawn after the merge.
+static void draw_walk_over_render(const frame_box &)
+{
+    const double now = clock_ms();
     const hud_figures figures = {chosen_map, sight_wall_count, frames_per_second,
                                  now < message_until ? message : ""};
     draw_walk_hud(figures);
-    glEnable(GL_TEXTURE_2D);
-    draw_crosshair();
     count_frame(now);
-    return true;
 }
+
+static const frame_parts walk_frame = {draw_walk_gl, nullptr, draw_walk_over_render};
+
+bool compose_walk_frame()
+{
+    return compose_frame(walk_frame);
+}
+
+static void prepare_walk()
+{
+    place_walker_at_start();
+}
+
+const program_record walk_program = {
+    "UDA WALK",           // window_title
+    "uda_walk",           // name
+    prepare_walk,         // the walker to the start cell
+    paint_walk_backdrop,  // the panels and the fog colour
+    compose_walk_frame,   // compose
+    apply_walk_keys,      // bindings
+    show_walk_progress,   // progress_screen: the stage with a bar
+    nullptr,              // escape_quits: always
+};
 
 bool apply_walk_keys()
 {
@@ -202,7 +206,7 @@ bool apply_walk_keys()
             return false;
     for (int texture = 0; texture < texture_count; ++texture)
         if (presses(VK_F5 + texture))
-            texture_choice = texture;
+            choose_texture(texture);
     for (int digit = 0; digit <= 9; ++digit) {
         if (presses('0' + digit)) {
             chosen_map = digit;

@@ -1,6 +1,6 @@
 #include "walk/walk_progress.h"
 
-#include "app/progress.h"
+#include "shell/progress.h"
 #include "walk/walk_loop.h"
 
 void start_walk_progress() {}

@@ -7,7 +7,12 @@
 #include "world/voxel_map.h"
 
 const char *map_file_reason = "";
-void (*map_progress_screen)(const char *stage);
+static void (*map_progress_screen)(const char *stage);
+
+void report_map_stages_to(void (*screen)(const char *stage))
+{
+    map_progress_screen = screen;
+}
 
 namespace {
 

@@ -9,7 +9,8 @@ bool load_map(int number);
 
 extern const char *map_file_reason;
 
-// Shows each stage of a transfer (the stage's text, or the reason it
-// failed) before its pause; the picture is the caller's, so the files need
-// not know how frames are drawn. Null: no screen, the pauses all the same.
-extern void (*map_progress_screen)(const char *stage);
+// Where each stage of a transfer (the stage's text, or the reason it
+// failed) is shown before its pause; the picture is the caller's, so the
+// files need not know how frames are drawn. Null, as at start: no screen,
+// the pauses all the same.
+void report_map_stages_to(void (*screen)(const char *stage));

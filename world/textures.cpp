@@ -11,8 +11,13 @@
 image_record *image_table;
 unsigned int texture_name[texture_count];
 int texture_choice = 1;
+
+void choose_texture(int slot)
+{
+    if (slot >= 0 && slot < texture_count)
+        texture_choice = slot;
+}
 const char *load_bitmap_reason = "";
-const char *program_name = "uda";
 
 static constexpr int image_slots = 100;
 static constexpr int header_bytes = 54;
@@ -218,7 +223,7 @@ bool load_bitmap(const char *path, int slot)
     return true;
 }
 
-void load_start_textures()
+void load_start_textures(const char *program)
 {
     image_table = new image_record[image_slots];
     for (int i = 0; i < image_slots; ++i) image_table[i] = image_record{nullptr, 0, 0, 0};
@@ -229,7 +234,7 @@ void load_start_textures()
         snprintf(path, sizeof path, "%s%s", texture_folder, texture_files[slot]);
         if (load_bitmap(path, slot)) continue;
         char line[320];
-        snprintf(line, sizeof line, "%s: cannot load texture %s: %s\n", program_name, path, load_bitmap_reason);
+        snprintf(line, sizeof line, "%s: cannot load texture %s: %s\n", program, path, load_bitmap_reason);
         // Windows buffers a redirected stderr: the line must not wait for
         // the exit, nor be lost with a killed process.
         fputs(line, stderr);

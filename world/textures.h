@@ -19,8 +19,9 @@ extern image_record *image_table;  // 100 records
 extern unsigned int texture_name[texture_count];
 
 // Allocates and clears the table, loads slots 0-4; each file that does not
-// load is named, with the reason, on standard error and the debugger output.
-void load_start_textures();
+// load is named, with the reason, on standard error and the debugger output,
+// after the program's name ("uda: cannot load texture ...").
+void load_start_textures(const char *program);
 bool load_bitmap(const char *path, int slot);
 // Why the last load_bitmap returned false ("" after a success).
 extern const char *load_bitmap_reason;

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
-#include "app/render_window.h"
+#include "shell/render_window.h"
 #include "frame/frame_layers.h"
+#include "shell/input_state.h"
+#include "uda/bindings.h"
 #include "world/state.h"
 #include "world/textures.h"
 #include "world/voxel_map.h"
@@ -14,7 +16,7 @@ void start_program_state()
     if (started)
         return;
     started = true;
-    load_start_textures();
+    load_start_textures("uda");
     create_maps();
 }
 

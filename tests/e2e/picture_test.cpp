@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/compose.h"
+#include "shell/frame_skeleton.h"
+#include "uda/compose.h"
 #include "frame/frame_layers.h"
 #include "support/hud_lines.h"
 #include "support/x_session.h"

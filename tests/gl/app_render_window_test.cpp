@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/render_window.h"
+#include "shell/render_window.h"
 #include "platform/testing.h"
 #include "support/upload_failure.h"
 #include "world/textures.h"
@@ -58,7 +58,7 @@ void load_textures_once()
 {
     if (!image_table) {
         ASSERT_EQ(0, chdir(UDA_RUN_DIR));
-        load_start_textures();
+        load_start_textures("uda");
     }
 }
 

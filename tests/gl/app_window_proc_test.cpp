@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "app/input_state.h"
+#include "shell/input_state.h"
 
 namespace {
 

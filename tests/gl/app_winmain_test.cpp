@@ -9,11 +9,14 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/bindings.h"
-#include "app/compose.h"
-#include "app/frame_loop.h"
-#include "app/input_state.h"
-#include "app/render_window.h"
+#include "shell/render_window.h"
+#include "uda/bindings.h"
+#include "shell/frame_skeleton.h"
+#include "uda/compose.h"
+#include "shell/frame_loop.h"
+#include "uda/compose.h"
+#include "world/state.h"
+#include "shell/input_state.h"
 #include "frame/frame_layers.h"
 #include "platform/testing.h"
 #include "world/textures.h"
@@ -26,7 +29,7 @@ void start_up_once()
 {
     if (!image_table) {
         ASSERT_EQ(0, chdir(UDA_RUN_DIR));
-        load_start_textures();
+        load_start_textures("uda");
     }
     if (!frame_layer) {
         create_frame_layers();
@@ -121,7 +124,7 @@ TEST_F(shell, a_failed_zoom_switch_loses_the_window_and_ends_the_loop)
     key_down[VK_F2] = 1;
     test_fail_next("wglCreateContext");
     drain_messages();
-    EXPECT_EQ(pass_window_lost, frame_loop_pass());
+    EXPECT_EQ(pass_window_lost, frame_loop_pass(uda_program));
     EXPECT_EQ(2, zoom_factor);
     EXPECT_EQ(0, key_down[VK_F2]) << "the old window was deactivated as it closed";
     EXPECT_EQ(nullptr, main_window);
@@ -133,7 +136,7 @@ TEST_F(shell, a_lost_window_ends_the_loop_with_1_and_says_why_once)
     key_down[VK_F1] = 1;
     test_fail_next("GetDC");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(1, run_frame_loop());
+    EXPECT_EQ(1, run_frame_loop(uda_program));
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ("uda: cannot open the window: " + std::string(render_window_error) + "\n", said);
     EXPECT_EQ(0u, said.rfind("uda: cannot open the window: GetDC failed", 0)) << said;
@@ -210,7 +213,7 @@ TEST_F(shell, idle_pass_composes_only_while_not_minimised_but_always_applies_bin
         float extent = cube_extent;
         int pauses = test_sleep_count();
         for (int pass = 0; pass < 100 && test_sleep_count() == pauses; ++pass)
-            ASSERT_EQ(pass_go_on, frame_loop_pass());
+            ASSERT_EQ(pass_go_on, frame_loop_pass(uda_program));
         ASSERT_EQ(pauses + 1, test_sleep_count());
         EXPECT_EQ(frames + active, frame_count) << "active " << (int)active;
         EXPECT_EQ(extent + 0.1f, cube_extent) << "active " << (int)active;
@@ -222,7 +225,7 @@ TEST_F(shell, escape_ends_the_loop_before_presenting_and_the_bindings)
     drain_messages();
     key_down[VK_ESCAPE] = 1;
     key_down[VK_PRIOR] = 1;
-    EXPECT_EQ(0, run_frame_loop());
+    EXPECT_EQ(0, run_frame_loop(uda_program));
     EXPECT_EQ(1.0f, cube_extent);
     EXPECT_EQ(0, test_sleep_count());
 }

@@ -8,9 +8,13 @@
 #include <set>
 #include <vector>
 
-#include "app/compose.h"
+#include "shell/frame_skeleton.h"
+#include "uda/compose.h"
 #include "support/gl_window.h"
 #include "world/cell_render.h"
+#include "shell/input_state.h"
+#include "shell/render_window.h"
+#include "uda/bindings.h"
 #include "world/state.h"
 #include "world/textures.h"
 #include "world/voxel_map.h"

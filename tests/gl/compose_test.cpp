@@ -10,14 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "app/compose.h"
-#include "app/input_state.h"
-#include "app/render_window.h"
+#include "shell/frame_skeleton.h"
+#include "uda/compose.h"
+#include "shell/input_state.h"
+#include "shell/render_window.h"
 #include "frame/frame_layers.h"
 #include "frame/lines.h"
 #include "support/frame_pixels.h"
 #include "support/hud_lines.h"
 #include "text/text_draw.h"
+#include "uda/bindings.h"
 #include "world/state.h"
 #include "world/textures.h"
 

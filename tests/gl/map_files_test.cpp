@@ -11,14 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "app/compose.h"
-#include "app/progress.h"
-#include "app/render_window.h"
+#include "shell/frame_skeleton.h"
+#include "uda/compose.h"
+#include "shell/progress.h"
+#include "uda/compose.h"
+#include "shell/render_window.h"
 #include "frame/frame_layers.h"
 #include "platform/testing.h"
 #include "support/files.h"
 #include "text_capture.h"
 #include "world/map_files.h"
+#include "shell/input_state.h"
+#include "uda/bindings.h"
 #include "world/state.h"
 #include "world/textures.h"
 #include "world/voxel_map.h"
@@ -104,8 +108,8 @@ class map_files : public ::testing::Test {
 
         test_reset_platform();
         test_record_sleeps(true);
-        load_start_textures();
-        map_progress_screen = show_progress;
+        load_start_textures("uda");
+        report_map_stages_to([](const char *stage) { show_stage_over(draw_frame, stage); });
         ASSERT_TRUE(open_at_zoom(zoom_factor)) << render_window_error;
         create_frame_layers();
         paint_backdrop();

@@ -21,14 +21,17 @@
 #include <thread>
 #include <vector>
 
-#include "app/progress.h"
-#include "app/render_window.h"
+#include "shell/progress.h"
+#include "uda/compose.h"
+#include "shell/render_window.h"
 #include "frame/frame_layers.h"
 #include "platform/testing.h"
 #include "support/files.h"
 #include "support/x_session.h"
 #include "text_capture.h"
 #include "world/map_files.h"
+#include "shell/input_state.h"
+#include "uda/bindings.h"
 #include "world/state.h"
 #include "world/textures.h"
 #include "world/voxel_map.h"
@@ -69,9 +72,9 @@ std::map<std::string, std::vector<unsigned char>> tree(const fs::path &folder)
 // would run in.
 bool start_up_as_the_program()
 {
-    load_start_textures();
+    load_start_textures("uda");
     create_maps();
-    map_progress_screen = show_progress;
+    report_map_stages_to([](const char *stage) { show_stage_over(draw_frame, stage); });
     if (!open_at_zoom(zoom_factor)) {
         fprintf(stderr, "cannot open the render window: %s\n", render_window_error);
         return false;

@@ -8,8 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/compose.h"
-#include "app/render_window.h"
+#include "shell/frame_skeleton.h"
+#include "uda/compose.h"
+#include "shell/render_window.h"
 #include "frame/frame_layers.h"
 #include "frame/lines.h"
 #include "support/frame_pixels.h"

@@ -1,7 +1,11 @@
 #include "text_capture.h"
 
-#include "app/compose.h"
+#include "shell/frame_skeleton.h"
+#include "uda/compose.h"
 #include "text/text_draw.h"
+#include "shell/input_state.h"
+#include "shell/render_window.h"
+#include "uda/bindings.h"
 #include "world/state.h"
 
 extern "C" void __real__Z11draw_text_ciiiii(int x, int y, int r, int g, int b);

@@ -1,6 +1,7 @@
 #include "support/hud_lines.h"
 
-#include "app/compose.h"
+#include "shell/frame_skeleton.h"
+#include "uda/compose.h"
 
 const hud_line hud_lines[14] = {
     {hud_address_line, 9, 30},

@@ -2,7 +2,8 @@
 // runs of any length and alignment: whole runs, the pixels after the last
 // whole run, a single off-key byte at every place of a run, and the box the
 // merge reports.
-#include "app/compose.h"
+#include "shell/frame_skeleton.h"
+#include "uda/compose.h"
 #include "frame/frame_layers.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,12 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/bindings.h"
-#include "app/frame_loop.h"
-#include "app/input_state.h"
+#include "shell/render_window.h"
+#include "uda/bindings.h"
+#include "shell/frame_loop.h"
+#include "uda/compose.h"
+#include "world/state.h"
+#include "shell/input_state.h"
 #include "platform/testing.h"
 
 namespace {
@@ -139,7 +142,7 @@ TEST_F(bindings, a_quit_message_ends_the_loop_before_any_frame_work)
     }
     key_down[VK_PRIOR] = 1;
     PostQuitMessage(0);
-    EXPECT_EQ(0, run_frame_loop());
+    EXPECT_EQ(0, run_frame_loop(uda_program));
     EXPECT_EQ(1.0f, cube_extent);
     EXPECT_EQ(0, test_sleep_count());
 }

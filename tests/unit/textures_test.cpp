@@ -351,7 +351,7 @@ TEST(start_textures, table_is_zeroed_and_the_five_textures_load)
     fs::current_path(UDA_RUN_DIR);
     delete[] image_table;
     image_table = nullptr;
-    load_start_textures();
+    load_start_textures("uda");
     fs::current_path(previous);
     ASSERT_NE(image_table, nullptr);
     for (int slot = 0; slot < 5; ++slot) {

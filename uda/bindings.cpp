@@ -1,14 +1,13 @@
-// The key bindings, as one table in the order they act, and the settings
+// uda's key bindings, as one table in the order they act, and the settings
 // they change.
-#include "app/bindings.h"
+#include "uda/bindings.h"
 
 #include <cmath>
 
-#include "app/input_state.h"
-#include "app/render_window.h"
-#include "frame/frame_layers.h"
+#include "shell/input_state.h"
+#include "shell/render_window.h"
+#include "world/state.h"
 
-int zoom_factor = 3;
 float cube_extent = 1.0f;
 float spin_x = 0.0f, spin_y = 0.0f;
 int tuning_values[6] = {100, 100, 100, 18, 1, 1};
@@ -25,7 +24,7 @@ enum binding_action {
     show_cursor,    // S
     step_setting,   // add the step to a setting and keep it within its limits
     switch_zoom,    // F1-F4: reopen the window at the zoom in `value`
-    choose_texture, // F5-F9: texture_choice = value
+    pick_texture,   // F5-F9: texture_choice = value
 };
 
 struct key_binding {
@@ -60,11 +59,11 @@ const key_binding bindings[] = {
     {VK_F3, down, switch_zoom, nullptr, nullptr, 0, 0, 0, 3, 0},
     {VK_F4, down, switch_zoom, nullptr, nullptr, 0, 0, 0, 4, 0},
     // In order, so the highest texture key held wins.
-    {VK_F5, down, choose_texture, nullptr, nullptr, 0, 0, 0, 0, 0},
-    {VK_F6, down, choose_texture, nullptr, nullptr, 0, 0, 0, 1, 0},
-    {VK_F7, down, choose_texture, nullptr, nullptr, 0, 0, 0, 2, 0},
-    {VK_F8, down, choose_texture, nullptr, nullptr, 0, 0, 0, 3, 0},
-    {VK_F9, down, choose_texture, nullptr, nullptr, 0, 0, 0, 4, 0},
+    {VK_F5, down, pick_texture, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {VK_F6, down, pick_texture, nullptr, nullptr, 0, 0, 0, 1, 0},
+    {VK_F7, down, pick_texture, nullptr, nullptr, 0, 0, 0, 2, 0},
+    {VK_F8, down, pick_texture, nullptr, nullptr, 0, 0, 0, 3, 0},
+    {VK_F9, down, pick_texture, nullptr, nullptr, 0, 0, 0, 4, 0},
 };
 
 // A step up stops at the upper limit, a step down at the lower one.
@@ -80,31 +79,23 @@ void step(number &setting, float by, float low, float high)
 
 }  // namespace
 
-// The maps, frame layers and settings stay as they are; the textures are
-// uploaded again to the new context.
-bool reopen_at_zoom(int zoom, int key)
-{
-    zoom_factor = zoom;
-    close_render_window();
-    if (!open_at_zoom(zoom))
-        return false;
-    key_down[key] = 0;
-    return true;
-}
+// Key-down messages of each key that apply_key_bindings has taken into
+// account.
+static unsigned presses_seen[256];
 
-void move_window_to_cursor()
+// Down by the messages, or pressed and let go since the last look: a
+// press that comes and goes while the program is busy acts once.
+static bool held_by_messages(int key)
 {
-    POINT cursor = {0, 0};
-    GetCursorPos(&cursor);
-    if (zoom_factor >= 1 && zoom_factor <= 4)
-        MoveWindow(main_window, cursor.x, cursor.y, frame_width * zoom_factor, frame_height * zoom_factor, TRUE);
-    ShowCursor(TRUE);
+    const bool pressed = key_presses[key] != presses_seen[key];
+    presses_seen[key] = key_presses[key];
+    return key_down[key] != 0 || pressed;
 }
 
 bool apply_key_bindings()
 {
     for (const key_binding &b : bindings) {
-        const bool held = b.test == polled ? key_pressed(b.key) : key_down[b.key] != 0;
+        const bool held = b.test == polled ? key_pressed(b.key) : held_by_messages(b.key);
         if (!held)
             continue;
         switch (b.action) {
@@ -124,8 +115,8 @@ bool apply_key_bindings()
             if (!reopen_at_zoom(b.value, b.key))
                 return false;
             break;
-        case choose_texture:
-            texture_choice = b.value;
+        case pick_texture:
+            choose_texture(b.value);
             break;
         }
         if (b.pause_ms)

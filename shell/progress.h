@@ -4,6 +4,3 @@
 // Composes a frame with `compose`, writes the stage over it in yellow at
 // (20, 100) and shows it.
 void show_stage_over(bool (*compose)(), const char *stage);
-
-// uda's screen: the stage over an ordinary frame (draw_frame).
-void show_progress(const char *stage);

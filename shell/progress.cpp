@@ -1,10 +1,9 @@
-#include "app/progress.h"
+#include "shell/progress.h"
 
 #include <cstdio>
 
-#include "app/compose.h"
-#include "app/render_window.h"
 #include "frame/frame_layers.h"
+#include "shell/render_window.h"
 #include "text/text_draw.h"
 
 void show_stage_over(bool (*compose)(), const char *stage)
@@ -14,9 +13,4 @@ void show_stage_over(bool (*compose)(), const char *stage)
     draw_text_c(20, 100, 255, 255, 0);
     present_frame();
     SwapBuffers(device_context);
-}
-
-void show_progress(const char *stage)
-{
-    show_stage_over(draw_frame, stage);
 }

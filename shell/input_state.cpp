@@ -1,5 +1,5 @@
 // The window procedure and the key and mouse state it keeps.
-#include "app/input_state.h"
+#include "shell/input_state.h"
 
 #include <cstring>
 

@@ -1,6 +1,7 @@
-// Composition of each frame: backdrop, the cube merged through the colour
-// key, the HUD lines, the crosshair, and the zoom the frame is shown at.
-#include "app/compose.h"
+// The read-back of a GL render merged into the frame through the colour
+// key: 32 pixels at a time with AVX2 where the processor has it, else SSE2,
+// else one at a time; runs of key pixels are only a copy of the backdrop.
+#include "frame/colour_key.h"
 
 #include <algorithm>
 #include <bit>
@@ -13,43 +14,7 @@
 #include <immintrin.h>
 #endif
 
-#include "app/input_state.h"
-#include "app/render_window.h"
 #include "frame/frame_layers.h"
-#include "frame/lines.h"
-#include "platform/platform.h"
-#include "text/text_draw.h"
-#include "world/cube.h"
-#include "world/state.h"
-#include "world/textures.h"
-
-float rot_x, rot_y;
-
-// At most 38 characters each: that is what fits from x = 9 to the frame's edge.
-const char *const hud_address_line = "Project home: uda, local build";
-const char *const hud_attribution_line = "Textures and fonts: made for uda";
-
-struct hud_row {
-    const char *text;
-    int x, y;          // left edge; glyph rows from y - 1 down to y - 12
-};
-
-static const hud_row hud_rows[14] = {
-    {hud_address_line, 9, 30},
-    {hud_attribution_line, 9, 18},
-    {"OpenGL viewport scaning 320x240.", 9, 54},
-    {"Up,Down,Left,Right,Pgup,Pgdown,Lclick.", 9, 42},
-    {"BRONDEL415 (ESC CLOSE) (MOVE WITH M)", 6, 239},
-    {"F1 320x240", 6, 218},
-    {"F2 640x480", 6, 206},
-    {"F3 960x720", 6, 194},
-    {"F4 1280x960", 6, 182},
-    {"F5 DSC3", 6, 158},
-    {"F6 BRICKOLD2", 6, 146},
-    {"F7 BRICKOLD4", 6, 134},
-    {"F8 4", 6, 122},
-    {"F9 BRICKOLD3", 6, 110},
-};
 
 // Whole pixels: the key as a little-endian RGB word, and a frame pixel
 // assembled from three read-back bytes with an opaque alpha.
@@ -299,121 +264,4 @@ frame_box merge_readback()
     frame_box covered = no_pixels;
     merge_pixels(frame_layer, frame_layer, readback_layer, frame_pixels, &covered);
     return covered;
-}
-
-void start_gl_merge()
-{
-    // A software renderer draws on its own threads only once it is handed
-    // the work; until the read-back, the frame is free for other writes.
-    glFlush();
-    std::memcpy(frame_layer, background_layer, 4 * frame_pixels);
-}
-
-frame_box finish_gl_merge()
-{
-    glReadPixels(0, 0, frame_width, frame_height, GL_RGB, GL_UNSIGNED_BYTE, readback_layer);
-    glPixelZoom((float)zoom_factor, (float)zoom_factor);
-    return merge_readback();
-}
-
-void merge_gl_render()
-{
-    start_gl_merge();
-    finish_gl_merge();
-}
-
-void draw_crosshair()
-{
-    const int cx = cursor_frame_x(main_window);
-    const int cy = cursor_frame_y(main_window);
-    draw_crosshair_at(cx, cy);
-}
-
-static void draw_hud_row(const hud_row &row)
-{
-    // text_line holds 259 characters and the NUL.
-    std::strncpy(text_line, row.text, sizeof text_line - 1);
-    text_line[sizeof text_line - 1] = '\0';
-    draw_text_c(row.x, row.y, 255, 255, 255);
-}
-
-void draw_hud()
-{
-    for (const hud_row &row : hud_rows)
-        draw_hud_row(row);
-}
-
-// Whether any cell of the row's glyphs, eight columns each and rows y - 12
-// to y - 1, lies in the box.
-static bool row_meets(const hud_row &row, const frame_box &box)
-{
-    const int columns = 8 * static_cast<int>(std::strlen(row.text));
-    return row.y - 12 <= box.top && row.y - 1 >= box.bottom && row.x <= box.right &&
-           row.x + columns - 1 >= box.left;
-}
-
-// The HUD lines drawn again where the cube may have gone over them, so
-// that they lie above it. The text state ends as the whole HUD leaves it.
-static void redraw_hud_over(const frame_box &box)
-{
-    char line[sizeof text_line];
-    std::memcpy(line, text_line, sizeof line);
-    const int pen = pen_x, index = glyph_index, width = glyph_width;
-    bool drew = false;
-    for (const hud_row &row : hud_rows) {
-        if (row_meets(row, box)) {
-            draw_hud_row(row);
-            drew = true;
-        }
-    }
-    if (drew) {
-        std::memcpy(text_line, line, sizeof line);
-        pen_x = pen;
-        glyph_index = index;
-        glyph_width = width;
-    }
-}
-
-void draw_textured_cube(float half_edge)
-{
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture_name[texture_choice]);
-    glColor3f(1, 1, 1);
-    glTranslatef(0, 0, -10);
-    glRotatef(rot_x, 1, 0, 0);
-    glRotatef(rot_y, 0, -1, 0);
-    draw_cube(half_edge);
-    glDisable(GL_TEXTURE_2D);
-}
-
-bool draw_frame()
-{
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    frame_count = frame_count + 1;
-    glLoadIdentity();
-    glViewport(0, 0, frame_width, frame_height);
-
-    // A held button sets the attitude from the cursor; it does not add to it.
-    if (key_pressed(VK_LBUTTON) || key_pressed(VK_MBUTTON) || key_pressed(VK_RBUTTON)) {
-        rot_y = (float)(2 * mouse_x + 120);
-        rot_x = (float)(2 * mouse_y);
-    }
-
-    draw_textured_cube(cube_extent);
-    rot_y = rot_y + spin_y;
-    rot_x = rot_x + spin_x;
-    glLoadIdentity();
-
-    // While GL draws the cube: the backdrop, the HUD and the cursor's place,
-    // none of which the cube changes. Then the cube goes over the frame and
-    // the HUD lines it reached over the cube: the layers end as if drawn
-    // one after the other.
-    start_gl_merge();
-    draw_hud();
-    const int cx = cursor_frame_x(main_window);
-    const int cy = cursor_frame_y(main_window);
-    redraw_hud_over(finish_gl_merge());
-    glEnable(GL_TEXTURE_2D);
-    draw_crosshair_at(cx, cy);
-    return true;
 }

@@ -1,12 +1,13 @@
 // The render window: class, border-less pop-up, pixel format, GL context and
 // the fixed GL state that every frame relies on.
-#include "app/render_window.h"
+#include "shell/render_window.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "app/input_state.h"
 #include "frame/frame_layers.h"
+#include "shell/frame_loop.h"
+#include "shell/input_state.h"
 #include "world/textures.h"
 
 HWND main_window;
@@ -19,7 +20,7 @@ const float light_ambient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
 const float light_diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 const float light_position[4] = {0.0f, 0.0f, 2.0f, 1.0f};
 char render_window_error[256];
-const char *render_window_title = "UDA";
+int zoom_factor = 3;
 
 static const char class_name[] = "OpenGL";
 static const DWORD window_ex_style = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
@@ -48,7 +49,7 @@ static void note_failure(const char *step)
                  (unsigned long)code);
 }
 
-static bool give_up(const char *step)
+static bool close_and_fail(const char *step)
 {
     note_failure(step);
     close_render_window();
@@ -105,7 +106,7 @@ bool open_render_window(const char *title, int width, int height, int bits, unsi
                                   WindowRect.right - WindowRect.left, WindowRect.bottom - WindowRect.top,
                                   nullptr, nullptr, app_instance, nullptr);
     if (!main_window)
-        return give_up("CreateWindowExA");
+        return close_and_fail("CreateWindowExA");
 
     if (!pixel_format_filled) {
         fill_pixel_format(bits);
@@ -114,17 +115,17 @@ bool open_render_window(const char *title, int width, int height, int bits, unsi
 
     device_context = GetDC(main_window);
     if (!device_context)
-        return give_up("GetDC");
+        return close_and_fail("GetDC");
     int format = ChoosePixelFormat(device_context, &pixel_format);
     if (format == 0)
-        return give_up("ChoosePixelFormat");
+        return close_and_fail("ChoosePixelFormat");
     if (!SetPixelFormat(device_context, format, &pixel_format))
-        return give_up("SetPixelFormat");
+        return close_and_fail("SetPixelFormat");
     render_context = wglCreateContext(device_context);
     if (!render_context)
-        return give_up("wglCreateContext");
+        return close_and_fail("wglCreateContext");
     if (!wglMakeCurrent(device_context, render_context))
-        return give_up("wglMakeCurrent");
+        return close_and_fail("wglMakeCurrent");
 
     ShowWindow(main_window, SW_SHOW);
     SetForegroundWindow(main_window);
@@ -141,7 +142,27 @@ bool open_render_window(const char *title, int width, int height, int bits, unsi
 
 bool open_at_zoom(int zoom)
 {
-    return open_render_window(render_window_title, frame_width * zoom, frame_height * zoom, 16, fullscreen_flag);
+    const char *title = running_program ? running_program->window_title : "UDA";
+    return open_render_window(title, frame_width * zoom, frame_height * zoom, 16, fullscreen_flag);
+}
+
+bool reopen_at_zoom(int zoom, int key)
+{
+    zoom_factor = zoom;
+    close_render_window();
+    if (!open_at_zoom(zoom))
+        return false;
+    key_down[key] = 0;
+    return true;
+}
+
+void move_window_to_cursor()
+{
+    POINT cursor = {0, 0};
+    GetCursorPos(&cursor);
+    if (zoom_factor >= 1 && zoom_factor <= 4)
+        MoveWindow(main_window, cursor.x, cursor.y, frame_width * zoom_factor, frame_height * zoom_factor, TRUE);
+    ShowCursor(TRUE);
 }
 
 void close_render_window()

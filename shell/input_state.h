@@ -1,7 +1,8 @@
 #pragma once
 // Input state kept by the window procedure.
 #include "platform/platform.h"
-#include "world/state.h"  // window_active: 1 while the window is not minimised, kept here
+
+extern unsigned char window_active;  // 1 while the window is not minimised
 
 extern unsigned char key_down[256];  // 1 after a key-down message, by virtual-key code
 // Key-down messages that found the key up, so far: a press and its release

@@ -1,0 +1,41 @@
+#pragma once
+// The render window, its pixel format, GL context and fixed GL state, the
+// zoom it is opened at, and the moves the programs' keys make of it.
+#include "platform/platform.h"
+
+extern HWND main_window;
+extern HDC device_context;
+extern HGLRC render_context;
+extern HINSTANCE app_instance;
+extern unsigned char fullscreen_flag;
+extern PIXELFORMATDESCRIPTOR pixel_format;
+extern const float light_ambient[4];
+extern const float light_diffuse[4];
+extern const float light_position[4];
+
+// 1..4, F1-F4: the window is 320 x 240 times this, and the frame is shown
+// at it.
+extern int zoom_factor;
+
+// What the last failed open_render_window could not do, e.g.
+// "CreateWindowExA failed: no display"; empty after a good open.
+extern char render_window_error[256];
+
+bool open_render_window(const char *title, int width, int height, int bits, unsigned char fullscreen);
+
+// The running program's window at zoom 1..4 (320 x 240 times the zoom),
+// with the program's title.
+bool open_at_zoom(int zoom);
+void close_render_window();
+void resize_viewport(int width, int height);
+bool init_render_state();
+
+// A zoom switch: zoom_factor set, the window closed and opened again at
+// the new size, and the key that asked for it taken as up. The maps, frame
+// layers and settings stay; the textures are uploaded to the new context.
+// False when the new window cannot be opened: the program must then end.
+bool reopen_at_zoom(int zoom, int key);
+
+// The window's top-left corner to the cursor, at the zoomed frame size,
+// then the cursor shown.
+void move_window_to_cursor();
