@@ -40,15 +40,18 @@ void paint_backdrop()
     if (!p)
         return;
 
-    // Noise over the whole block, one draw a pixel in address order, so the
+    // Noise, one draw a pixel in address order over the whole block, so the
     // frame pixel (x, y) gets draw 320 * y + x after whatever came before.
+    // Only the frame's pixels are ever read: the rest of the block is not
+    // written, which spares start-up the pages, and its draws are skipped.
     uint32_t state = random_state;
-    for (int i = 0; i < layer_bytes; i += 4) {
+    for (int i = 0; i < 4 * frame_pixels; i += 4) {
         p[i] = 0;
         p[i + 1] = static_cast<unsigned char>(random_step(state) & 0xFF);
         p[i + 2] = 0;
         p[i + 3] = 255;
     }
+    random_skip(state, static_cast<uint32_t>(layer_bytes / 4 - frame_pixels));
     random_state = state;
 
     for (int x = 0; x < frame_width; ++x)

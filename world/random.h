@@ -19,3 +19,17 @@ inline int next_random()
 {
     return random_step(random_state);
 }
+
+// The generator moved on by `count` draws at once, as if they were taken and
+// dropped: the state after n steps of s * a + c is s * a^n + c * (a^n - 1) /
+// (a - 1), built up from the steps of 1, 2, 4, ... draws.
+inline void random_skip(uint32_t &state, uint32_t count)
+{
+    uint32_t multiplier = 214013u, increment = 2531011u;  // one draw
+    for (; count != 0; count >>= 1) {
+        if (count & 1)
+            state = state * multiplier + increment;
+        increment = increment * multiplier + increment;  // twice the step
+        multiplier *= multiplier;
+    }
+}

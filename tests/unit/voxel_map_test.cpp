@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "world/random.h"
 #include "world/voxel_map.h"
@@ -107,10 +108,21 @@ TEST_F(voxel_map, start_up_carves_the_known_dungeon)
     EXPECT_EQ(shell_open, 0);
     EXPECT_EQ(flagged, 0);
 
-    // Exactly 600,000 draws: the next one is the 600,001st.
+    // Byte for byte the map that carving each box as it is drawn gives.
+    std::vector<unsigned char> expected(cells, 1);
     lcg g;
-    for (int i = 0; i < 600000; ++i)
-        g.next();
+    for (int k = 0; k < 100000; ++k) {
+        const int ex = g.next() % 5 + 1, ey = g.next() % 5 + 1, ez = g.next() % 5 + 1;
+        const int x0 = g.next() % 200, y0 = g.next() % 200, z0 = g.next() % 200;
+        for (int level = z0; level < z0 + ez; ++level)
+            for (int y = y0; y < y0 + ey; ++y)
+                for (int x = x0; x < x0 + ex; ++x)
+                    if (!on_shell(x, y, level) && x < 200 && y < 200 && level < 200)
+                        expected[level * 40000 + y * 200 + x] = 0;
+    }
+    EXPECT_EQ(0, memcmp(expected.data(), dungeon_map, cells));
+
+    // Exactly 600,000 draws: the next one is the 600,001st.
     EXPECT_EQ(next_random(), g.next());
 }
 
