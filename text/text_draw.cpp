@@ -154,13 +154,16 @@ static bool ink(const small_glyph_ink &glyph, int i, int j)
     return (glyph.rows[i - 1] >> j & 1) != 0;
 }
 
-// One line in an 8-column font with the shared pen. Ink cell (i, j) lands
-// on column pen_x + j + shift and row y + rows * (i - 2).
-static void draw_8_column(const small_glyph_ink *font, int x, int y, int shift, int rows, int r, int g, int b)
+// One line of text_line in font_a or font_b (glyphs of up to 8 columns,
+// `width` of them read) with the shared pen. Ink cell (i, j) lands on column
+// pen_x + j + shift and row y + row_step * (i - 2): row_step -1 stands the
+// text upright, +1 turns it upside down.
+static void draw_small_font_line(const small_glyph_ink *font, int x, int y, int shift, int row_step, int r, int g,
+                                 int b)
 {
     const uint32_t pixel = frame_pixel(r, g, b);
-    const int64_t base = int64_t{y} - 2 * rows;
-    unsigned char *line = whole_rows<9>(base, rows);
+    const int64_t base = int64_t{y} - 2 * row_step;
+    unsigned char *line = whole_rows<9>(base, row_step);
     // Locals, not the shared pen: stores into the frame could otherwise
     // alias it. It is the same once the line is done.
     const int length = bounded_length(text_line, sizeof text_line);
@@ -168,7 +171,7 @@ static void draw_8_column(const small_glyph_ink *font, int x, int y, int shift, 
     for (int index = 0; index < length; ++index) {
         const small_glyph_ink &glyph = font[static_cast<unsigned char>(text_line[index])];
         width = glyph.width;
-        plot_glyph<9>(line, glyph.rows, (1u << width) - 1, int64_t{pen} + shift, base, rows, pixel);
+        plot_glyph<9>(line, glyph.rows, (1u << width) - 1, int64_t{pen} + shift, base, row_step, pixel);
         pen = wrap_add(pen, width + 1);
     }
     pen_x = pen;
@@ -176,16 +179,17 @@ static void draw_8_column(const small_glyph_ink *font, int x, int y, int shift, 
     glyph_width = width;
 }
 
-// One line in font_c, 8 pixels a character whatever the glyph. Ink cell
-// (i, j) lands on column pen_x + j and row y + rows * i.
-static void draw_10_column(const char *text, int length, int x, int y, int rows, int r, int g, int b)
+// One line in font_c (8 x 12 glyphs), 8 pixels a character whatever the
+// glyph. Ink cell (i, j) lands on column pen_x + j and row y + row_step * i:
+// row_step -1 stands the text upright, +1 turns it upside down.
+static void draw_font_c_line(const char *text, int length, int x, int y, int row_step, int r, int g, int b)
 {
     const uint32_t pixel = frame_pixel(r, g, b);
-    unsigned char *line = whole_rows<12>(y, rows);
+    unsigned char *line = whole_rows<12>(y, row_step);
     int pen = x;
     for (int index = 0; index < length; ++index) {
         const wide_glyph_ink &glyph = font_c_ink[static_cast<unsigned char>(text[index])];
-        plot_glyph<12>(line, glyph.rows, 0xFF, pen, y, rows, pixel);
+        plot_glyph<12>(line, glyph.rows, 0xFF, pen, y, row_step, pixel);
         pen = wrap_add(pen, 8);
     }
     pen_x = pen;
@@ -196,12 +200,40 @@ static void draw_10_column(const char *text, int length, int x, int y, int rows,
 
 void draw_text_a(int x, int y, int r, int g, int b)
 {
-    draw_8_column(font_a_ink, x, y, 0, -1, r, g, b);
+    draw_small_font_line(font_a_ink, x, y, 0, -1, r, g, b);
 }
 
 void draw_text_b(int x, int y, int r, int g, int b)
 {
-    draw_8_column(font_b_ink, x, y, 1, +1, r, g, b);
+    draw_small_font_line(font_b_ink, x, y, 1, +1, r, g, b);
+}
+
+// Drawn white into a cleared copy of its nine rows and turned over: row i of
+// draw_text_b, at y + i - 2, lands at y + 8 - i.
+void draw_text_b_upright(int x, int y, int r, int g, int b)
+{
+    const int low = y - 1, high = y + 7;
+    if (low < 0 || high >= frame_height)
+        return;
+    constexpr int row_bytes = frame_width * 4;
+    static unsigned char kept[9 * row_bytes];
+    unsigned char *band = frame_layer + low * row_bytes;
+    std::memcpy(kept, band, sizeof kept);
+    std::memset(band, 0, sizeof kept);
+    draw_text_b(x, y, 255, 255, 255);
+    for (int row = 0; row < 9; ++row) {
+        const unsigned char *drawn = band + row * row_bytes;
+        unsigned char *to = kept + (8 - row) * row_bytes;
+        for (int px = 0; px < frame_width; ++px) {
+            if (drawn[4 * px] != 255)
+                continue;
+            to[4 * px] = static_cast<unsigned char>(r);
+            to[4 * px + 1] = static_cast<unsigned char>(g);
+            to[4 * px + 2] = static_cast<unsigned char>(b);
+            to[4 * px + 3] = 255;
+        }
+    }
+    std::memcpy(band, kept, sizeof kept);
 }
 
 void draw_text_a_shadowed(int x, int y, int r, int g, int b)
@@ -212,7 +244,7 @@ void draw_text_a_shadowed(int x, int y, int r, int g, int b)
 
 void draw_text_c(int x, int y, int r, int g, int b)
 {
-    draw_10_column(text_line, bounded_length(text_line, sizeof text_line), x, y, -1, r, g, b);
+    draw_font_c_line(text_line, bounded_length(text_line, sizeof text_line), x, y, -1, r, g, b);
 }
 
 // Row 1 lands on y + 1: the glyphs stand upside down in the frame.
@@ -220,7 +252,7 @@ void draw_string_c(const char *text, int x, int y, int r, int g, int b)
 {
     if (!text)
         text = "";
-    draw_10_column(text, static_cast<int>(std::strlen(text)), x, y, +1, r, g, b);
+    draw_font_c_line(text, static_cast<int>(std::strlen(text)), x, y, +1, r, g, b);
 }
 
 // Keeps its own pen and reads one column past the width, the gap included;

@@ -90,35 +90,6 @@ void paint_walk_backdrop()
     fill_rows(p, view_bottom, view_top, fog_colour);
 }
 
-void draw_text_b_upright(int x, int y, int r, int g, int b)
-{
-    // draw_text_b puts picture row i at y + i - 2. Drawn white into a
-    // cleared copy of those nine rows and turned over, row i lands at
-    // y + 8 - i.
-    const int low = y - 1, high = y + 7;
-    if (low < 0 || high >= frame_height)
-        return;
-    constexpr int row_bytes = frame_width * 4;
-    static unsigned char kept[9 * row_bytes];
-    unsigned char *band = frame_layer + low * row_bytes;
-    std::memcpy(kept, band, sizeof kept);
-    std::memset(band, 0, sizeof kept);
-    draw_text_b(x, y, 255, 255, 255);
-    for (int row = 0; row < 9; ++row) {
-        const unsigned char *drawn = band + row * row_bytes;
-        unsigned char *to = kept + (8 - row) * row_bytes;
-        for (int px = 0; px < frame_width; ++px) {
-            if (drawn[4 * px] != 255)
-                continue;
-            to[4 * px] = static_cast<unsigned char>(r);
-            to[4 * px + 1] = static_cast<unsigned char>(g);
-            to[4 * px + 2] = static_cast<unsigned char>(b);
-            to[4 * px + 3] = 255;
-        }
-    }
-    std::memcpy(band, kept, sizeof kept);
-}
-
 void draw_walk_hud(const hud_figures &figures)
 {
     text_c("UDA WALK", 4, hud_title_y, title_colour);

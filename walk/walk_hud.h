@@ -39,7 +39,3 @@ constexpr unsigned char minimap_facing[3] = {255, 60, 40};
 
 // The left edge that centres a font_c line of this many characters.
 constexpr int centred_x(int characters) { return (frame_width - 8 * characters) / 2; }
-
-// draw_text_b's text turned the right way up: the line in text_line, its
-// picture rows from y + 7 (row 1) down to y - 1 (row 9).
-void draw_text_b_upright(int x, int y, int r, int g, int b);

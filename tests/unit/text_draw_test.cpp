@@ -393,3 +393,31 @@ TEST(text_draw, every_routine_follows_its_cell_rule_at_every_edge)
 }
 
 }  // namespace
+
+// The upright font_b line is draw_text_b's picture turned over within its
+// nine rows (row y + i - 2 to row y + 8 - i), and keeps what lies beneath.
+TEST(text_draw, draw_text_b_upright_turns_draw_text_b_over_in_its_rows)
+{
+    const int x = 30, y = 100;
+    clear_frame();
+    set_line("Fig 7");
+    draw_text_b(x, y, 10, 20, 30);
+    const picture upside_down = plotted();
+    ASSERT_FALSE(upside_down.empty());
+
+    clear_frame();
+    plot_pixel(x, y + 3, 1, 2, 3);  // beneath the line, where no ink falls
+    set_line("Fig 7");
+    draw_text_b_upright(x, y, 10, 20, 30);
+    picture expected;
+    for (const auto &[at, colour] : upside_down)
+        expected[{at.first, 2 * y + 6 - at.second}] = colour;
+    if (!expected.count({x, y + 3}))
+        expected[{x, y + 3}] = {1, 2, 3};
+    EXPECT_EQ(plotted(), expected);
+
+    // Rows that would leave the frame: nothing at all.
+    clear_frame();
+    draw_text_b_upright(x, 234, 10, 20, 30);
+    EXPECT_TRUE(plotted().empty());
+}

@@ -142,12 +142,10 @@ TEST_F(wine, f1_to_f4_reopen_the_window_centred_and_m_moves_it_to_the_pointer)
     x_move_pointer(s, 200, 150);
     x_pause(s, 50);
     x_tap_key(s, XK_m);
-    bool moved = false;
-    for (int waited = 0; waited < 3000 && !moved; waited += 20) {
+    const bool moved = x_wait_until(s, 3000, [&] {
         int x, y, w, h;
-        moved = x_window_geometry(s, &x, &y, &w, &h) && x == 200 && y == 150 && w == 960 && h == 720;
-        x_pause(s, 20);
-    }
+        return x_window_geometry(s, &x, &y, &w, &h) && x == 200 && y == 150 && w == 960 && h == 720;
+    });
     EXPECT_TRUE(moved) << "the window's top-left corner did not come to the pointer";
     x_end(s);
 }
