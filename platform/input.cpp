@@ -93,6 +93,8 @@ static int xi_opcode = -1;  // -1: no XInput2, every answer is asked for
 static int vk_of_keycode[256];
 static bool keycode_down[256];
 static int vk_down[256];  // keys down per virtual key (left and right count apart)
+// Pressed since GetAsyncKeyState last answered for the key: its low bit.
+static bool vk_pressed_since[256];
 static bool button_down[4];  // physical buttons 1 to 3, as Windows reports them
 
 // Set by every request that waits for a reply: events that came in before
@@ -138,8 +140,11 @@ static void set_key(unsigned int code, bool down)
     if (code >= 256 || keycode_down[code] == down)
         return;
     keycode_down[code] = down;
-    if (int vk = vk_of_keycode[code])
+    if (int vk = vk_of_keycode[code]) {
         vk_down[vk] += down ? 1 : -1;
+        if (down)
+            vk_pressed_since[vk] = true;
+    }
 }
 
 static bool query_pointer(int *root_x, int *root_y, unsigned int *mask)
@@ -414,5 +419,8 @@ SHORT GetAsyncKeyState(int virtual_key)
     layer_take_in_events();
     if (is_button(virtual_key))
         return button_down[button_of(virtual_key)] ? down : 0;
-    return vk_down[virtual_key] > 0 ? down : 0;
+    // The low bit, as on Windows: pressed since the last call for this key.
+    const SHORT since = vk_pressed_since[virtual_key] ? 1 : 0;
+    vk_pressed_since[virtual_key] = false;
+    return static_cast<SHORT>((vk_down[virtual_key] > 0 ? down : 0) | since);
 }

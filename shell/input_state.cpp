@@ -76,3 +76,20 @@ int key_released(int virtual_key)
 {
     return key_pressed(virtual_key) ? 0 : 1;
 }
+
+// The mouse buttons' codes lie below the first key's.
+static constexpr int first_key_code = VK_BACK;
+
+void forget_presses_unheard()
+{
+    // GetAsyncKeyState's low bit: pressed since the last call for that key.
+    for (int key = first_key_code; key < 256; ++key)
+        GetAsyncKeyState(key);
+}
+
+void count_presses_unheard()
+{
+    for (int key = first_key_code; key < 256; ++key)
+        if (GetAsyncKeyState(key) & 1)
+            ++key_presses[key];
+}

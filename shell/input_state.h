@@ -16,4 +16,11 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 // The key's (or mouse button's) state at the moment of the call, whatever
 // messages the window has had: 1 down, 0 up; key_released the complement.
 int key_pressed(int virtual_key);
+
+// While the program has no window (a zoom switch closes one and opens the
+// next), key presses reach no window procedure. forget_presses_unheard
+// starts the count, and count_presses_unheard takes each key pressed since
+// as a key-down message would count it in key_presses: it acts once.
+void forget_presses_unheard();
+void count_presses_unheard();
 int key_released(int virtual_key);

@@ -149,10 +149,12 @@ bool open_at_zoom(int zoom)
 bool reopen_at_zoom(int zoom, int key)
 {
     zoom_factor = zoom;
+    forget_presses_unheard();
     close_render_window();
     if (!open_at_zoom(zoom))
         return false;
     key_down[key] = 0;
+    count_presses_unheard();
     return true;
 }
 

@@ -10,8 +10,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/missing_data.h"
@@ -121,6 +123,27 @@ TEST_F(wine, escape_and_a_close_request_end_with_0)
         EXPECT_EQ(x_program_stderr(s), "") << what;
         x_end(s);
     }
+}
+
+// A press and its release a millisecond apart, both handled before the
+// next frame: Escape and a zoom key still act, on Windows as on our layer.
+TEST_F(wine, keys_flicked_for_a_millisecond_act)
+{
+    auto flick = [](x_session &s, unsigned long keysym) {
+        x_key(s, keysym, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        x_key(s, keysym, false);
+    };
+    x_session s = windows_session(uda_exe);
+    start_windows(s);
+    x_move_pointer(s, screen_width / 2, screen_height / 2);
+    flick(s, XK_F2);
+    EXPECT_TRUE(x_wait_for_window(s, 5000, 640, 480)) << "F2 was lost";
+    x_move_pointer(s, screen_width / 2, screen_height / 2);
+    flick(s, XK_Escape);
+    EXPECT_TRUE(x_wait_exit(s, 5000)) << "Escape was lost";
+    EXPECT_EQ(s.exit_status, 0);
+    x_end(s);
 }
 
 TEST_F(wine, f1_to_f4_reopen_the_window_centred_and_m_moves_it_to_the_pointer)
