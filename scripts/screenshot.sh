@@ -1,11 +1,11 @@
-# Sourced by the scripts that take pictures of a program's window on the
-# current display (xdotool, xwininfo and ImageMagick).
+# Sourced by the scripts that wait for a program's window on the current
+# display and take pictures of it (xdotool, xwininfo and ImageMagick).
 
 # Prints the id of the viewable window named exactly $1 once it appears;
-# fails when process $2 ends first or after ten seconds.
+# fails when process $2 ends first or after $3 seconds (default ten).
 wait_for_window() {
-  local name="$1" pid="$2" window="" _
-  for _ in $(seq 1 100); do
+  local name="$1" pid="$2" seconds="${3:-10}" window="" _
+  for _ in $(seq 1 $((seconds * 10))); do
     window="$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n1 || true)"
     [ -n "$window" ] && { echo "$window"; return 0; }
     kill -0 "$pid" 2>/dev/null || break
