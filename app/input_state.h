@@ -7,6 +7,12 @@ extern unsigned char key_down[256];  // 1 after a key-down message, by virtual-k
 // Key-down messages that found the key up, so far: a press and its release
 // between two looks at key_down still count.
 extern unsigned key_presses[256];
+// The same presses as virtual-key codes in the order they came, for keys
+// whose order matters: oldest first, -1 when none is left. When it is full
+// the oldest press is dropped.
+constexpr int key_press_queue_size = 64;
+int take_key_press();
+void clear_key_presses();
 extern int mouse_x, mouse_y;         // client position of the last mouse move
 extern int mouse_button[3];          // left, middle, right; nothing reads them
 
