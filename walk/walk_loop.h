@@ -14,9 +14,9 @@ bool walk_start_up();
 // and crosshair, at the zoom. Always true.
 bool compose_walk_frame();
 
-// The keys act once for each press since the last pass, however short:
-// held keys do not repeat. False when a zoom switch could not reopen the
-// window.
+// The presses since the last pass, in the order they were made, however
+// short; a held movement key goes on moving. False when a zoom switch could
+// not reopen the window.
 bool apply_walk_keys();
 
 extern const frame_loop_steps walk_loop_steps;
