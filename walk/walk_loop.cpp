@@ -224,7 +224,7 @@ double held_since;
 
 // A transfer keeps the loop away for 17 seconds, and the presses made
 // meanwhile are all handed over before the next pass: the pass after a
-// transfer drops them, but for zoom and texture keys.
+// transfer drops them, but for the last zoom and texture keys.
 bool drop_presses = false;
 
 }  // namespace
@@ -272,9 +272,12 @@ bool apply_walk_keys()
     const double now = clock_ms();
     bool transferred = false;
     bool moved = false;
+    int late_zoom = -1;  // the last zoom key pressed during a transfer
     for (int key; (key = take_key_press()) >= 0;) {
         if (key >= VK_F1 && key <= VK_F4) {
-            if (!reopen_at_zoom(key - VK_F1 + 1, key))
+            if (drop_presses || transferred)
+                late_zoom = key;
+            else if (!reopen_at_zoom(key - VK_F1 + 1, key))
                 return false;
             continue;
         }
@@ -323,6 +326,8 @@ bool apply_walk_keys()
     if (transferred || drop_presses || full_map_shown)
         held_move = no_move;
     drop_presses = transferred;
+    if (late_zoom >= 0 && !reopen_at_zoom(late_zoom - VK_F1 + 1, late_zoom))
+        return false;
 
     if (held_move != no_move && !moved) {
         if (!key_down[held_key])

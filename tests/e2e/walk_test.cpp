@@ -586,6 +586,27 @@ TEST_F(walk, a_load_of_a_missing_number_changes_nothing)
     EXPECT_FALSE(std::filesystem::exists(run_dir + "/map/7.map"));
 }
 
+// A failed load waits a second too: a step pressed meanwhile is dropped, a
+// zoom key still acts when it is over.
+TEST_F(walk, during_a_transfer_moves_are_dropped_and_zoom_keys_act_after_it)
+{
+    tap(XK_8);
+    ASSERT_TRUE(wait_for_message("Map 8: F11 saves, F12 loads", 3000));
+    x_tap_key(s, XK_F12, 100);
+    x_tap_key(s, XK_Right, 100);
+    x_tap_key(s, XK_F1, 100);
+    ASSERT_TRUE(x_wait_for_window(s, 5000, 320, 240)) << "the zoom key was dropped";
+    int x, y, w, h;
+    ASSERT_TRUE(x_window_geometry(s, &x, &y, &w, &h));
+    x_move_pointer(s, x + w - 2, y + h - 2);
+    tap(XK_F3);
+    ASSERT_TRUE(x_wait_for_window(s, 5000, 960, 720));
+    ASSERT_TRUE(x_window_geometry(s, &left, &top, &w, &h));
+    x_move_pointer(s, left + 3 * 316, top + 3 * (239 - 2));
+    ASSERT_TRUE(wait_for_message("No such map file, nothing loaded", 5000));
+    EXPECT_EQ(0, figures_mismatches(start, north)) << "a turn pressed during the load acted";
+}
+
 TEST_F(walk, zoom_keys_reopen_it_and_escape_ends_with_0)
 {
     const struct {
