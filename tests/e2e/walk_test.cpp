@@ -1,5 +1,6 @@
 // uda_walk under X, driven by real input: its window, the start cell, steps
-// that go and steps that are blocked, turns, flags, and maps kept in files.
+// that go and steps that are blocked, strafes, turns, keys in the order they
+// came, held keys, flags, digging and filling, and maps kept in files.
 // The state is read off the picture: this process carves the same dungeon
 // (the carving is fixed) and draws the HUD lines it expects with the
 // program's own text routines.

@@ -1,6 +1,7 @@
-// The walker on small hand-carved maps: the start cell's fixed search, moves
-// that are blocked or not, turns, the place after a load, and the pose that
-// a step, a turn or a look shows on its way.
+// The walker on small hand-carved maps: the start cell's fixed search, steps,
+// climbs and strafes that are blocked or not, turns, digging and filling the
+// cell ahead, the place after a load, and the pose that a step, a turn or a
+// look shows on its way.
 #include <gtest/gtest.h>
 
 #include <cstring>
