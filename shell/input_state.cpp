@@ -9,14 +9,44 @@ int mouse_x, mouse_y;
 int mouse_button[3];
 unsigned char window_active = 1;  // not minimised
 
+static unsigned char press_queue[key_press_queue_size];
+static int press_first, press_count;
+
+static void queue_press(unsigned char virtual_key)
+{
+    if (press_count == key_press_queue_size) {
+        press_first = (press_first + 1) % key_press_queue_size;
+        --press_count;
+    }
+    press_queue[(press_first + press_count) % key_press_queue_size] = virtual_key;
+    ++press_count;
+}
+
+int take_key_press()
+{
+    if (press_count == 0)
+        return -1;
+    const int key = press_queue[press_first];
+    press_first = (press_first + 1) % key_press_queue_size;
+    --press_count;
+    return key;
+}
+
+void clear_key_presses()
+{
+    press_first = press_count = 0;
+}
+
 static void set_key(WPARAM virtual_key, unsigned char down)
 {
     // The system keeps key codes below 256; anything larger has no entry.
     if (virtual_key >= 256)
         return;
     // A key-down that finds the key down is the keyboard's repeat.
-    if (down && !key_down[virtual_key])
+    if (down && !key_down[virtual_key]) {
         ++key_presses[virtual_key];
+        queue_press(static_cast<unsigned char>(virtual_key));
+    }
     key_down[virtual_key] = down;
 }
 
@@ -89,7 +119,10 @@ void forget_presses_unheard()
 
 void count_presses_unheard()
 {
-    for (int key = first_key_code; key < 256; ++key)
-        if (GetAsyncKeyState(key) & 1)
+    for (int key = first_key_code; key < 256; ++key) {
+        if (GetAsyncKeyState(key) & 1) {
             ++key_presses[key];
+            queue_press(static_cast<unsigned char>(key));
+        }
+    }
 }

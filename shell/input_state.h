@@ -8,6 +8,12 @@ extern unsigned char key_down[256];  // 1 after a key-down message, by virtual-k
 // Key-down messages that found the key up, so far: a press and its release
 // between two looks at key_down still count.
 extern unsigned key_presses[256];
+// The same presses as virtual-key codes in the order they came, for keys
+// whose order matters: oldest first, -1 when none is left. When it is full
+// the oldest press is dropped.
+constexpr int key_press_queue_size = 64;
+int take_key_press();
+void clear_key_presses();
 extern int mouse_x, mouse_y;         // client position of the last mouse move
 extern int mouse_button[3];          // left, middle, right; nothing reads them
 
@@ -20,7 +26,9 @@ int key_pressed(int virtual_key);
 // While the program has no window (a zoom switch closes one and opens the
 // next), key presses reach no window procedure. forget_presses_unheard
 // starts the count, and count_presses_unheard takes each key pressed since
-// as a key-down message would count it in key_presses: it acts once.
+// as a key-down message would count it, in key_presses and the queue of
+// presses: it acts once. Keys pressed together come in the order of their
+// codes.
 void forget_presses_unheard();
 void count_presses_unheard();
 int key_released(int virtual_key);

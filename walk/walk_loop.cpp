@@ -10,6 +10,7 @@
 #include "shell/input_state.h"
 #include "shell/render_window.h"
 #include "text/text_draw.h"
+#include "walk/automap.h"
 #include "walk/sight.h"
 #include "walk/walk_hud.h"
 #include "walk/walk_progress.h"
@@ -28,8 +29,6 @@ constexpr double message_ms = 3000;
 constexpr double frame_rate_window_ms = 500;
 // Degrees of look per frame pixel the cursor moves while the button is held.
 constexpr float look_degrees_per_pixel = 0.5f;
-
-unsigned presses_seen[256];  // key_presses as the last pass left it
 
 char message[64];
 double message_until = -1;
@@ -90,22 +89,20 @@ void follow_look(double now)
     look_held = held;
 }
 
-// Presses of the key since the last pass, at most a few: a pass held up by
-// a transfer must not replay a burst of them.
-int presses(int key)
+void clear_message()
 {
-    const unsigned n = key_presses[key] - presses_seen[key];
-    presses_seen[key] = key_presses[key];
-    return n > 4 ? 4 : static_cast<int>(n);
+    message_until = -1;
 }
 
 void report_move(move_outcome outcome, const char *where)
 {
     char text[64];
-    if (outcome == move_into_rock) {
+    if (outcome == move_done) {
+        clear_message();
+    } else if (outcome == move_into_rock) {
         snprintf(text, sizeof text, "Blocked: rock %s", where);
         say(text);
-    } else if (outcome == move_off_map) {
+    } else {
         say("Blocked: edge of the map");
     }
 }
@@ -123,19 +120,41 @@ void toggle_flag_ahead()
     say(flag == 1 ? "Flag set" : "Flag taken away");
 }
 
+// Delete digs, Insert fills; the view and the minimap read the map each
+// frame, the automap is told here.
+void change_cell_ahead(bool dig)
+{
+    const dig_outcome outcome = dig ? dig_ahead() : fill_ahead();
+    if (outcome == dig_done) {
+        int x, y, level;
+        cell_in_front(&x, &y, &level);
+        mark_explored(x, y, level);
+        say(dig ? "Dug out the rock ahead" : "Filled the cell ahead");
+    } else if (outcome == dig_outer_wall) {
+        say("The outer wall cannot be dug");
+    } else if (outcome == dig_off_map) {
+        say(dig ? "Nothing to dig: edge of the map" : "Nothing to fill: edge of the map");
+    } else {
+        say(dig ? "Nothing to dig: open ahead" : "Nothing to fill: rock ahead");
+    }
+}
+
 void save_chosen_map()
 {
-    char text[64];
-    if (save_map(chosen_map)) {
-        snprintf(text, sizeof text, "Map %d saved", chosen_map);
-        say(text);
-    } else {
+    start_walk_progress();
+    if (!save_map(chosen_map)) {
         say(map_file_reason);
+        return;
     }
+    // refresh_save_slots() goes here, so that the HUD lists the new file.
+    char text[64];
+    snprintf(text, sizeof text, "Map %d saved", chosen_map);
+    say(save_explored(chosen_map) ? text : explored_file_reason);
 }
 
 void load_chosen_map()
 {
+    start_walk_progress();
     char text[64];
     if (!load_map(chosen_map)) {
         say(map_file_reason);
@@ -148,8 +167,62 @@ void load_chosen_map()
         snprintf(text, sizeof text, "Map %d loaded: back to the start", chosen_map);
     else
         snprintf(text, sizeof text, "Map %d loaded", chosen_map);
-    say(text);
+    // The map counts as loaded even when what was seen in it cannot be read.
+    if (load_explored(chosen_map)) {
+        say(text);
+    } else {
+        forget_explored();
+        say(explored_file_reason);
+    }
 }
+
+// The moves a key makes; held, it makes them again.
+enum walk_move { no_move, move_forward, move_back, move_left, move_right, turn_left, turn_right, move_up, move_down };
+
+walk_move move_of_key(int key)
+{
+    switch (key) {
+    case VK_UP: case 'W': return move_forward;
+    case VK_DOWN: case 'S': return move_back;
+    case 'A': return move_left;
+    case 'D': return move_right;
+    case VK_LEFT: case 'Q': return turn_left;
+    case VK_RIGHT: case 'E': return turn_right;
+    case VK_PRIOR: return move_up;
+    case VK_NEXT: return move_down;
+    default: return no_move;
+    }
+}
+
+// False when the move was blocked.
+bool make_move(walk_move move, double now)
+{
+    move_outcome outcome = move_done;
+    switch (move) {
+    case move_forward: report_move(outcome = step_walker(+1, now), "ahead"); break;
+    case move_back: report_move(outcome = step_walker(-1, now), "behind"); break;
+    case move_left: report_move(outcome = strafe_walker(-1, now), "to the left"); break;
+    case move_right: report_move(outcome = strafe_walker(+1, now), "to the right"); break;
+    case turn_left: turn_walker(-1, now); clear_message(); break;
+    case turn_right: turn_walker(+1, now); clear_message(); break;
+    case move_up: report_move(outcome = climb_walker(+1, now), "above"); break;
+    case move_down: report_move(outcome = climb_walker(-1, now), "below"); break;
+    case no_move: break;
+    }
+    return outcome == move_done;
+}
+
+// The movement key last pressed, while it is held: it moves again each time
+// the last move has been shown, once it has been held longer than a tap.
+constexpr double hold_repeat_ms = 300;
+int held_key = -1;
+walk_move held_move = no_move;
+double held_since;
+
+// A transfer keeps the loop away for 17 seconds, and the presses made
+// meanwhile are all handed over before the next pass: the pass after a
+// transfer drops them, but for the last zoom and texture keys.
+bool drop_presses = false;
 
 }  // namespace
 
@@ -187,6 +260,13 @@ static void prepare_walk()
     place_walker_at_start();
 }
 
+// Escape hides the full map (the keys take it from the queue of presses)
+// rather than quitting.
+static bool walk_escape_quits()
+{
+    return !full_map_shown;
+}
+
 const program_record walk_program = {
     "UDA WALK",           // window_title
     "uda_walk",           // name
@@ -195,48 +275,76 @@ const program_record walk_program = {
     compose_walk_frame,   // compose
     apply_walk_keys,      // bindings
     show_walk_progress,   // progress_screen: the stage with a bar
-    nullptr,              // escape_quits: always
+    walk_escape_quits,    // escape_quits: not while the full map is shown
 };
 
 bool apply_walk_keys()
 {
     const double now = clock_ms();
-    for (int zoom = 1; zoom <= 4; ++zoom)
-        if (presses(VK_F1 + zoom - 1) && !reopen_at_zoom(zoom, VK_F1 + zoom - 1))
-            return false;
-    for (int texture = 0; texture < texture_count; ++texture)
-        if (presses(VK_F5 + texture))
-            choose_texture(texture);
-    for (int digit = 0; digit <= 9; ++digit) {
-        if (presses('0' + digit)) {
-            chosen_map = digit;
+    bool transferred = false;
+    bool moved = false;
+    int late_zoom = -1;  // the last zoom key pressed during a transfer
+    for (int key; (key = take_key_press()) >= 0;) {
+        if (key >= VK_F1 && key <= VK_F4) {
+            if (drop_presses || transferred)
+                late_zoom = key;
+            else if (!reopen_at_zoom(key - VK_F1 + 1, key))
+                return false;
+            continue;
+        }
+        if (key >= VK_F5 && key < VK_F5 + texture_count) {
+            choose_texture(key - VK_F5);
+            continue;
+        }
+        if (drop_presses || transferred)
+            continue;
+        // With the full map shown, nothing moves and no cell changes.
+        const walk_move move = move_of_key(key);
+        if (move != no_move) {
+            if (full_map_shown)
+                continue;
+            moved = true;
+            held_key = key;
+            held_move = move;
+            held_since = now;
+            if (!make_move(move, now))
+                held_move = no_move;
+        } else if (key >= '0' && key <= '9') {
+            chosen_map = key - '0';
             char text[64];
-            snprintf(text, sizeof text, "Map %d: F11 saves, F12 loads", digit);
+            snprintf(text, sizeof text, "Map %d: F11 saves, F12 loads", chosen_map);
             say(text);
+        } else if (key == VK_TAB) {
+            full_map_shown = !full_map_shown;
+        } else if (key == VK_ESCAPE) {
+            full_map_shown = false;  // with no map shown, Escape is the loop's
+        } else if (full_map_shown) {
+            continue;
+        } else if (key == VK_SPACE) {
+            toggle_flag_ahead();
+        } else if (key == VK_DELETE || key == VK_INSERT) {
+            change_cell_ahead(key == VK_DELETE);
+        } else if (key == VK_F11 || key == VK_F12) {
+            if (key == VK_F11)
+                save_chosen_map();
+            else
+                load_chosen_map();
+            // The frame rate starts over after the wait.
+            restart_frame_rate();
+            transferred = true;
         }
     }
-    for (int n = presses(VK_UP); n > 0; --n)
-        report_move(step_walker(+1, now), "ahead");
-    for (int n = presses(VK_DOWN); n > 0; --n)
-        report_move(step_walker(-1, now), "behind");
-    for (int n = presses(VK_LEFT); n > 0; --n)
-        turn_walker(-1, now);
-    for (int n = presses(VK_RIGHT); n > 0; --n)
-        turn_walker(+1, now);
-    for (int n = presses(VK_PRIOR); n > 0; --n)
-        report_move(climb_walker(+1, now), "above");
-    for (int n = presses(VK_NEXT); n > 0; --n)
-        report_move(climb_walker(-1, now), "below");
-    for (int n = presses(VK_SPACE); n > 0; --n)
-        toggle_flag_ahead();
-    // A transfer holds the loop for 17 seconds; the frame rate starts over.
-    if (presses(VK_F11)) {
-        save_chosen_map();
-        restart_frame_rate();
-    }
-    if (presses(VK_F12)) {
-        load_chosen_map();
-        restart_frame_rate();
+    if (transferred || drop_presses || full_map_shown)
+        held_move = no_move;
+    drop_presses = transferred;
+    if (late_zoom >= 0 && !reopen_at_zoom(late_zoom - VK_F1 + 1, late_zoom))
+        return false;
+
+    if (held_move != no_move && !moved) {
+        if (!key_down[held_key])
+            held_move = no_move;
+        else if (now - held_since >= hold_repeat_ms && !walker_moving(now) && !make_move(held_move, now))
+            held_move = no_move;
     }
     return true;
 }

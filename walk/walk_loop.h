@@ -8,9 +8,9 @@ extern int chosen_map;  // 0..9, the digit keys: the map file F11 and F12 use
 // and crosshair, at the zoom. Always true.
 bool compose_walk_frame();
 
-// The keys act once for each press since the last pass, however short:
-// held keys do not repeat. False when a zoom switch could not reopen the
-// window.
+// The presses since the last pass, in the order they were made, however
+// short; a held movement key goes on moving. False when a zoom switch could
+// not reopen the window.
 bool apply_walk_keys();
 
 // uda_walk as the shell runs it: "UDA WALK", the walker placed at the start

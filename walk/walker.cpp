@@ -55,9 +55,14 @@ void start_step(double now_ms)
     step_started = now_ms;
 }
 
+bool inside_map(int x, int y, int level)
+{
+    return x >= 0 && x < map_size && y >= 0 && y < map_size && level >= 0 && level < map_levels;
+}
+
 move_outcome move_to(int x, int y, int level, double now_ms)
 {
-    if (x < 0 || x >= map_size || y < 0 || y >= map_size || level < 0 || level >= map_levels)
+    if (!inside_map(x, y, level))
         return move_off_map;
     if (!cell_is_open(x, y, level))
         return move_into_rock;
@@ -149,6 +154,12 @@ move_outcome climb_walker(int direction, double now_ms)
     return move_to(walker_x, walker_y, walker_level + direction, now_ms);
 }
 
+move_outcome strafe_walker(int direction, double now_ms)
+{
+    const int *d = facing_step[(walker_facing + 1) % 4];  // the facing's right
+    return move_to(walker_x + direction * d[0], walker_y + direction * d[1], walker_level, now_ms);
+}
+
 void turn_walker(int quarters, double now_ms)
 {
     // A turn begun while another is shown goes on from that one's end, so
@@ -165,6 +176,40 @@ void cell_in_front(int *x, int *y, int *level)
     *x = walker_x + facing_step[walker_facing][0];
     *y = walker_y + facing_step[walker_facing][1];
     *level = walker_level;
+}
+
+bool cell_in_outer_shell(int x, int y, int level)
+{
+    return x == 0 || y == 0 || level == 0 || x == map_size - 1 || y == map_size - 1 || level == map_levels - 1;
+}
+
+dig_outcome dig_ahead()
+{
+    int x, y, level;
+    cell_in_front(&x, &y, &level);
+    if (!inside_map(x, y, level))
+        return dig_off_map;
+    unsigned char &cell = dungeon_map[cell_index(x, y, level)];
+    if (cell == 0)
+        return dig_nothing;
+    if (cell_in_outer_shell(x, y, level))
+        return dig_outer_wall;
+    cell = 0;
+    return dig_done;
+}
+
+dig_outcome fill_ahead()
+{
+    int x, y, level;
+    cell_in_front(&x, &y, &level);
+    if (!inside_map(x, y, level))
+        return dig_off_map;
+    const int index = cell_index(x, y, level);
+    if (dungeon_map[index] != 0)
+        return dig_nothing;
+    dungeon_map[index] = 1;
+    flag_map[index] = 0;
+    return dig_done;
 }
 
 void look_walker(float yaw_degrees, float pitch_degrees)

@@ -41,11 +41,28 @@ enum move_outcome {
 move_outcome step_walker(int direction, double now_ms);
 move_outcome climb_walker(int direction, double now_ms);
 
+// One cell to the right (+1) or left (-1) of the facing, which stays.
+move_outcome strafe_walker(int direction, double now_ms);
+
 // +1 a quarter turn right, -1 left.
 void turn_walker(int quarters, double now_ms);
 
 // The cell one step forward; it may be rock or outside the map.
 void cell_in_front(int *x, int *y, int *level);
+
+// Digging out the rock cell ahead and filling the open one with rock. The
+// map's outer shell (column, row or level 0 or the last) stays rock: it is
+// never dug. A filled cell loses its flag. The cell ahead is never the
+// walker's own, so the walker always keeps an open cell to stand in.
+enum dig_outcome {
+    dig_done,
+    dig_nothing,    // digging an open cell, filling a rock one
+    dig_outer_wall, // digging the outer shell
+    dig_off_map,    // the cell ahead is outside the map
+};
+bool cell_in_outer_shell(int x, int y, int level);
+dig_outcome dig_ahead();
+dig_outcome fill_ahead();
 
 // The look around while the left button is held: degrees to the right of
 // and above the facing, kept within the limits. Letting go brings the view

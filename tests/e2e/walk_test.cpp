@@ -1,5 +1,6 @@
 // uda_walk under X, driven by real input: its window, the start cell, steps
-// that go and steps that are blocked, turns, flags, and maps kept in files.
+// that go and steps that are blocked, strafes, turns, keys in the order they
+// came, held keys, flags, digging and filling, and maps kept in files.
 // The state is read off the picture: this process carves the same dungeon
 // (the carving is fixed) and draws the HUD lines it expects with the
 // program's own text routines.
@@ -372,6 +373,206 @@ TEST_F(walk, f11_then_f12_keep_a_flag_through_a_map_file)
     EXPECT_EQ(0, figures_mismatches(start, facing)) << "the walker stays in an open cell";
 }
 
+// Left then Up within a millisecond, in one frame: the turn comes first,
+// as it does with a pause between them. Then back, and the same with a
+// pause, to the same picture.
+TEST_F(walk, keys_in_one_burst_act_in_the_order_they_were_pressed)
+{
+    const frame_cell north_cell = {start.x, start.y - 1, start.level};
+    const frame_cell west_cell = {start.x - 1, start.y, start.level};
+    const bool steps = open(west_cell.x, west_cell.y, west_cell.level);
+    ASSERT_TRUE(steps || open(north_cell.x, north_cell.y, north_cell.level))
+        << "the step first and the turn first end alike here";
+    const frame_cell end = steps ? west_cell : start;
+
+    grab();
+    for (unsigned long key : {XK_Left, XK_Up}) {
+        x_key(s, key, true);
+        x_key(s, key, false);
+    }
+    grab();
+    EXPECT_EQ(0, figures_mismatches(end, west)) << "burst: want " << figures_line(end, west);
+    const std::vector<int> burst = view();
+
+    if (steps)
+        tap(XK_Down);
+    tap(XK_Right);
+    grab();
+    ASSERT_EQ(0, figures_mismatches(start, north)) << "back at the start";
+    tap(XK_Left);
+    tap(XK_Up);
+    grab();
+    EXPECT_EQ(0, figures_mismatches(end, west)) << "with a pause";
+    EXPECT_TRUE(burst == view()) << "the burst and the keys with a pause end in different pictures";
+}
+
+// A, then D: one cell aside and back, facing the same way all along; a
+// strafe into rock is blocked with its message, and the next move that
+// goes clears it.
+TEST_F(walk, a_strafe_there_and_back_returns_the_same_picture)
+{
+    // A facing with open to its left, rock to its right if one has it.
+    int facing = -1;
+    for (int f = 0; f < 4; ++f) {
+        const int *l = facing_offset[(f + 3) % 4], *r = facing_offset[(f + 1) % 4];
+        if (!open(start.x + l[0], start.y + l[1], start.level))
+            continue;
+        if (facing < 0 || !open(start.x + r[0], start.y + r[1], start.level))
+            facing = f;
+    }
+    ASSERT_GE(facing, 0) << "no open cell beside the start";
+    const int *l = facing_offset[(facing + 3) % 4], *r = facing_offset[(facing + 1) % 4];
+    const frame_cell aside = {start.x + l[0], start.y + l[1], start.level};
+    turn_to(north, facing);
+    grab();
+    const std::vector<int> first = view();
+
+    const bool right_is_rock = !open(start.x + r[0], start.y + r[1], start.level);
+    if (right_is_rock) {
+        tap(XK_d);
+        ASSERT_TRUE(wait_for_message("Blocked: rock to the right", 3000));
+        EXPECT_EQ(0, figures_mismatches(start, facing)) << "strafed into rock";
+    }
+    tap(XK_a);
+    grab();
+    EXPECT_EQ(0, figures_mismatches(aside, facing)) << figures_line(aside, facing);
+    EXPECT_FALSE(first == view()) << "a strafe shows the same";
+    if (right_is_rock) {
+        EXPECT_NE(0, message_mismatches("Blocked: rock to the right")) << "the message outlived a strafe";
+    }
+    tap(XK_d);
+    grab();
+    EXPECT_EQ(0, figures_mismatches(start, facing)) << "back";
+    EXPECT_TRUE(first == view()) << "there and back shows another picture";
+}
+
+// A tap is one cell; W held walks on, a cell a step, and stops when let go.
+TEST_F(walk, a_held_w_keeps_stepping_and_a_tap_steps_once)
+{
+    int facing = 0, run = 0;
+    for (int f = 0; f < 4; ++f) {
+        int n = 0;
+        while (n < 12 && open(start.x + (n + 1) * facing_offset[f][0], start.y + (n + 1) * facing_offset[f][1],
+                              start.level))
+            ++n;
+        if (n > run) {
+            facing = f;
+            run = n;
+        }
+    }
+    ASSERT_GE(run, 4) << "no long way from the start cell";
+    auto cell = [&](int n) {
+        return frame_cell{start.x + n * facing_offset[facing][0], start.y + n * facing_offset[facing][1],
+                          start.level};
+    };
+    auto cells_walked = [&]() {
+        for (int n = 0; n <= run; ++n)
+            if (figures_mismatches(cell(n), facing) == 0)
+                return n;
+        return -1;
+    };
+    turn_to(north, facing);
+    tap(XK_w);
+    grab();
+    EXPECT_EQ(1, cells_walked()) << "a tap";
+
+    x_key(s, XK_w, true);
+    const bool walked_on = x_wait_until(s, 5000, [&]() {
+        x_grab_window(s, &shot);
+        return cells_walked() >= 3;
+    });
+    x_key(s, XK_w, false);
+    ASSERT_TRUE(walked_on) << "held, it walked " << cells_walked() - 1 << " cells";
+    grab();
+    const int stopped = cells_walked();
+    EXPECT_GE(stopped, 3);
+    grab(600);
+    EXPECT_EQ(stopped, cells_walked()) << "it walked on after the key was let go";
+}
+
+// Delete opens the rock ahead and Insert fills it again: the picture comes
+// back. Dug again and saved, the file holds the carved map but for that one
+// cell. Keys pressed during the save are dropped.
+TEST_F(walk, dig_then_save_differs_from_the_carved_map_in_one_byte)
+{
+    // The nearest rock along a way from the start, and up to it.
+    int facing = -1, run = 0;
+    for (int f = 0; f < 4; ++f) {
+        int n = 0;
+        while (n < 12 && open(start.x + (n + 1) * facing_offset[f][0], start.y + (n + 1) * facing_offset[f][1],
+                              start.level))
+            ++n;
+        if (n < 12 && (facing < 0 || n < run)) {
+            facing = f;
+            run = n;
+        }
+    }
+    ASSERT_GE(facing, 0) << "no way from the start cell ends in rock";
+    const frame_cell here = {start.x + run * facing_offset[facing][0], start.y + run * facing_offset[facing][1],
+                             start.level};
+    const frame_cell ahead = {here.x + facing_offset[facing][0], here.y + facing_offset[facing][1], here.level};
+    turn_to(north, facing);
+    for (int i = 0; i < run; ++i)
+        tap(XK_w);
+    grab();
+    ASSERT_EQ(0, figures_mismatches(here, facing)) << figures_line(here, facing);
+    const std::vector<int> bare = view();
+
+    tap(XK_Delete);
+    ASSERT_TRUE(wait_for_message("Dug out the rock ahead", 3000));
+    EXPECT_FALSE(bare == view()) << "the dug cell does not show";
+    tap(XK_Delete);
+    ASSERT_TRUE(wait_for_message("Nothing to dig: open ahead", 3000));
+    tap(XK_Insert);
+    ASSERT_TRUE(wait_for_message("Filled the cell ahead", 3000));
+    EXPECT_TRUE(bare == view()) << "filled, the picture is not the first one";
+    tap(XK_Insert);
+    ASSERT_TRUE(wait_for_message("Nothing to fill: rock ahead", 3000));
+
+    tap(XK_Delete);
+    ASSERT_TRUE(wait_for_message("Dug out the rock ahead", 3000));
+    tap(XK_F11);
+    x_pause(s, 1500);
+    tap(XK_Right);
+    tap(XK_Up);
+    ASSERT_TRUE(wait_for_message("Map 0 saved", transfer_timeout_ms)) << x_program_stderr(s);
+    grab();
+    EXPECT_EQ(0, figures_mismatches(here, facing)) << "keys pressed during the save acted";
+
+    FILE *f = std::fopen((run_dir + "/map/0.map").c_str(), "rb");
+    ASSERT_TRUE(f);
+    std::vector<unsigned char> file(16000000);
+    file.resize(std::fread(file.data(), 1, file.size(), f));
+    std::fclose(f);
+    ASSERT_EQ(15999998u, file.size());
+    const size_t section = file.size() / 2;
+    std::vector<size_t> differ;
+    for (size_t i = 0; i < file.size(); ++i) {
+        const unsigned char carved = i < section ? dungeon_map[i] : 0;  // no flags
+        if (file[i] != carved)
+            differ.push_back(i);
+    }
+    ASSERT_EQ(1u, differ.size()) << "bytes that differ from the carved map";
+    EXPECT_EQ(static_cast<size_t>(cell_index(ahead.x, ahead.y, ahead.level)), differ[0]);
+    EXPECT_EQ(0, file[differ[0]]);
+}
+
+// While the full map is shown the walker stays; closed, it moves again.
+TEST_F(walk, movement_keys_wait_while_the_full_map_is_shown)
+{
+    const frame_cell ahead = {start.x, start.y - 1, start.level};
+    const bool can_step = open(ahead.x, ahead.y, ahead.level);
+    tap(XK_Tab);
+    tap(XK_Up);
+    tap(XK_Right);
+    tap(XK_Tab);
+    grab();
+    EXPECT_EQ(0, figures_mismatches(start, north)) << "moved with the map shown";
+    tap(XK_Up);
+    grab();
+    EXPECT_EQ(0, figures_mismatches(can_step ? ahead : start, north)) << "the map closed, Up";
+}
+
 TEST_F(walk, a_load_of_a_missing_number_changes_nothing)
 {
     tap(XK_Right);
@@ -384,6 +585,27 @@ TEST_F(walk, a_load_of_a_missing_number_changes_nothing)
     EXPECT_EQ(0, figures_mismatches(start, east));
     EXPECT_TRUE(before == view());
     EXPECT_FALSE(std::filesystem::exists(run_dir + "/map/7.map"));
+}
+
+// A failed load waits a second too: a step pressed meanwhile is dropped, a
+// zoom key still acts when it is over.
+TEST_F(walk, during_a_transfer_moves_are_dropped_and_zoom_keys_act_after_it)
+{
+    tap(XK_8);
+    ASSERT_TRUE(wait_for_message("Map 8: F11 saves, F12 loads", 3000));
+    x_tap_key(s, XK_F12, 100);
+    x_tap_key(s, XK_Right, 100);
+    x_tap_key(s, XK_F1, 100);
+    ASSERT_TRUE(x_wait_for_window(s, 5000, 320, 240)) << "the zoom key was dropped";
+    int x, y, w, h;
+    ASSERT_TRUE(x_window_geometry(s, &x, &y, &w, &h));
+    x_move_pointer(s, x + w - 2, y + h - 2);
+    tap(XK_F3);
+    ASSERT_TRUE(x_wait_for_window(s, 5000, 960, 720));
+    ASSERT_TRUE(x_window_geometry(s, &left, &top, &w, &h));
+    x_move_pointer(s, left + 3 * 316, top + 3 * (239 - 2));
+    ASSERT_TRUE(wait_for_message("No such map file, nothing loaded", 5000));
+    EXPECT_EQ(0, figures_mismatches(start, north)) << "a turn pressed during the load acted";
 }
 
 TEST_F(walk, zoom_keys_reopen_it_and_escape_ends_with_0)

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "shell/input_state.h"
 
@@ -66,6 +68,53 @@ TEST(window_proc, key_messages_set_and_clear_only_their_own_entry)
             EXPECT_EQ(0, result) << c.name;
         }
     }
+}
+
+// The queue keeps presses across keys in the order the messages came;
+// the keyboard's repeat, a release and codes without an entry add nothing.
+TEST(window_proc, presses_queue_in_order_and_repeats_do_not)
+{
+    const struct {
+        const char *what;
+        std::vector<std::pair<UINT, WPARAM>> messages;
+        std::vector<int> taken;
+    } cases[] = {
+        {"two keys in one burst", {{WM_KEYDOWN, VK_LEFT}, {WM_KEYUP, VK_LEFT}, {WM_KEYDOWN, VK_UP}}, {VK_LEFT, VK_UP}},
+        {"the order of the presses, not of the codes", {{WM_KEYDOWN, 'W'}, {WM_KEYDOWN, 'A'}}, {'W', 'A'}},
+        {"the keyboard's repeat", {{WM_KEYDOWN, 'D'}, {WM_KEYDOWN, 'D'}, {WM_KEYDOWN, 'D'}}, {'D'}},
+        {"pressed again after a release",
+         {{WM_KEYDOWN, VK_UP}, {WM_KEYUP, VK_UP}, {WM_KEYDOWN, VK_UP}},
+         {VK_UP, VK_UP}},
+        {"no entry, no press", {{WM_KEYDOWN, 0x141}, {WM_SYSKEYDOWN, VK_F10}, {WM_KEYDOWN, 255}}, {255}},
+    };
+    for (const auto &c : cases) {
+        reset_input();
+        clear_key_presses();
+        for (const auto &m : c.messages)
+            window_proc(nullptr, m.first, m.second, 0);
+        std::vector<int> taken;
+        for (int key; (key = take_key_press()) >= 0;)
+            taken.push_back(key);
+        EXPECT_EQ(c.taken, taken) << c.what;
+    }
+}
+
+TEST(window_proc, a_full_press_queue_drops_the_oldest_and_clearing_empties_it)
+{
+    reset_input();
+    clear_key_presses();
+    // Each press a different key, so none is taken as a repeat.
+    const int pressed = key_press_queue_size + 3;
+    for (int i = 0; i < pressed; ++i)
+        window_proc(nullptr, WM_KEYDOWN, static_cast<WPARAM>(i + 1), 0);
+    for (int i = pressed - key_press_queue_size; i < pressed; ++i)
+        ASSERT_EQ(i + 1, take_key_press()) << "press " << i;
+    EXPECT_EQ(-1, take_key_press());
+
+    reset_input();
+    window_proc(nullptr, WM_KEYDOWN, VK_SPACE, 0);
+    clear_key_presses();
+    EXPECT_EQ(-1, take_key_press());
 }
 
 TEST(window_proc, activate_follows_the_minimised_flag_in_the_high_word)

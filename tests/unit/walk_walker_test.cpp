@@ -1,6 +1,7 @@
-// The walker on small hand-carved maps: the start cell's fixed search, moves
-// that are blocked or not, turns, the place after a load, and the pose that
-// a step, a turn or a look shows on its way.
+// The walker on small hand-carved maps: the start cell's fixed search, steps,
+// climbs and strafes that are blocked or not, turns, digging and filling the
+// cell ahead, the place after a load, and the pose that a step, a turn or a
+// look shows on its way.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -82,34 +83,111 @@ TEST_F(walker, a_map_without_a_start_cell_leaves_the_walker_where_it_is)
 TEST_F(walker, moves_go_only_into_open_cells_inside_the_map)
 {
     // An L of open cells: east along the row, then one level up at its end;
-    // column 0 open at the map's edge.
-    open_all({{10, 10, 10}, {11, 10, 10}, {12, 10, 10}, {12, 10, 11}, {0, 10, 10}});
+    // column 0 open at the map's edge, and a cell north of the row's middle.
+    open_all({{10, 10, 10}, {11, 10, 10}, {12, 10, 10}, {12, 10, 11}, {0, 10, 10}, {11, 9, 10}});
+    enum kind { step, climb, strafe };
     const struct {
         const char *what;
         cell_at from;
         int facing;
-        bool climb;  // else a step
+        kind how;
         int direction;
         move_outcome outcome;
         cell_at to;
     } cases[] = {
-        {"forward east", {10, 10, 10}, east, false, 1, move_done, {11, 10, 10}},
-        {"back, facing west", {10, 10, 10}, west, false, -1, move_done, {11, 10, 10}},
-        {"forward into rock", {10, 10, 10}, north, false, 1, move_into_rock, {10, 10, 10}},
-        {"back into rock", {10, 10, 10}, east, false, -1, move_into_rock, {10, 10, 10}},
-        {"up where it is open", {12, 10, 10}, south, true, 1, move_done, {12, 10, 11}},
-        {"down into rock", {12, 10, 10}, south, true, -1, move_into_rock, {12, 10, 10}},
-        {"forward off the map", {0, 10, 10}, west, false, 1, move_off_map, {0, 10, 10}},
+        {"forward east", {10, 10, 10}, east, step, 1, move_done, {11, 10, 10}},
+        {"back, facing west", {10, 10, 10}, west, step, -1, move_done, {11, 10, 10}},
+        {"forward into rock", {10, 10, 10}, north, step, 1, move_into_rock, {10, 10, 10}},
+        {"back into rock", {10, 10, 10}, east, step, -1, move_into_rock, {10, 10, 10}},
+        {"up where it is open", {12, 10, 10}, south, climb, 1, move_done, {12, 10, 11}},
+        {"down into rock", {12, 10, 10}, south, climb, -1, move_into_rock, {12, 10, 10}},
+        {"forward off the map", {0, 10, 10}, west, step, 1, move_off_map, {0, 10, 10}},
+        // Right of north is east, left of east is north: each facing's own
+        // sides.
+        {"right, facing north", {10, 10, 10}, north, strafe, 1, move_done, {11, 10, 10}},
+        {"left, facing south", {10, 10, 10}, south, strafe, -1, move_done, {11, 10, 10}},
+        {"left, facing east", {11, 10, 10}, east, strafe, -1, move_done, {11, 9, 10}},
+        {"right, facing west", {11, 10, 10}, west, strafe, 1, move_done, {11, 9, 10}},
+        {"right, facing east, into rock", {11, 10, 10}, east, strafe, 1, move_into_rock, {11, 10, 10}},
+        {"left, facing north, off the map", {0, 10, 10}, north, strafe, -1, move_off_map, {0, 10, 10}},
     };
     for (const auto &c : cases) {
         stand(c.from.x, c.from.y, c.from.level, c.facing);
-        const move_outcome got = c.climb ? climb_walker(c.direction, 0) : step_walker(c.direction, 0);
+        const move_outcome got = c.how == climb    ? climb_walker(c.direction, 0)
+                                 : c.how == strafe ? strafe_walker(c.direction, 0)
+                                                   : step_walker(c.direction, 0);
         EXPECT_EQ(c.outcome, got) << c.what;
         EXPECT_EQ(c.to.x, walker_x) << c.what;
         EXPECT_EQ(c.to.y, walker_y) << c.what;
         EXPECT_EQ(c.to.level, walker_level) << c.what;
         EXPECT_EQ(c.facing, walker_facing) << c.what;
     }
+}
+
+// Only the cell ahead changes, and only as the rules allow: the outer shell
+// is never dug, filling takes the flag away, and the walker's cell stays
+// open whatever is filled.
+TEST_F(walker, digging_and_filling_change_only_the_cell_ahead)
+{
+    const int last = map_size - 1;
+    const struct {
+        const char *what;
+        cell_at from;
+        int facing;
+        bool dig;  // else fill
+        bool ahead_open, ahead_flagged;
+        dig_outcome outcome;
+        bool open_after, flagged_after;
+    } cases[] = {
+        {"dig rock", {10, 10, 10}, north, true, false, false, dig_done, true, false},
+        {"dig an open cell", {10, 10, 10}, north, true, true, false, dig_nothing, true, false},
+        {"dig keeps a flag", {10, 10, 10}, east, true, true, true, dig_nothing, true, true},
+        {"fill an open cell", {10, 10, 10}, south, false, true, false, dig_done, false, false},
+        {"fill takes the flag away", {10, 10, 10}, west, false, true, true, dig_done, false, false},
+        {"fill rock", {10, 10, 10}, north, false, false, false, dig_nothing, false, false},
+        {"dig column 0", {1, 10, 10}, west, true, false, false, dig_outer_wall, false, false},
+        {"dig the last column", {last - 1, 10, 10}, east, true, false, false, dig_outer_wall, false, false},
+        {"dig row 0", {10, 1, 10}, north, true, false, false, dig_outer_wall, false, false},
+        {"dig the last row", {10, last - 1, 10}, south, true, false, false, dig_outer_wall, false, false},
+        {"dig level 0", {10, 10, 0}, east, true, false, false, dig_outer_wall, false, false},
+        {"dig the last level", {10, 10, map_levels - 1}, west, true, false, false, dig_outer_wall, false, false},
+        {"dig next to the shell", {2, 10, 10}, west, true, false, false, dig_done, true, false},
+        // An open shell cell (a map file may hold one) may be filled: it
+        // becomes rock, as the shell should be.
+        {"fill an open shell cell", {1, 10, 10}, west, false, true, false, dig_done, false, false},
+    };
+    for (const auto &c : cases) {
+        std::memset(dungeon_map, 1, map_cells);
+        std::memset(flag_map, 0, map_cells);
+        open(c.from.x, c.from.y, c.from.level);
+        stand(c.from.x, c.from.y, c.from.level, c.facing);
+        int x, y, level;
+        cell_in_front(&x, &y, &level);
+        const int ahead = cell_index(x, y, level);
+        dungeon_map[ahead] = c.ahead_open ? 0 : 1;
+        flag_map[ahead] = c.ahead_flagged ? 1 : 0;
+        std::vector<unsigned char> cells(dungeon_map, dungeon_map + map_cells);
+        std::vector<unsigned char> flags(flag_map, flag_map + map_cells);
+
+        EXPECT_EQ(c.outcome, c.dig ? dig_ahead() : fill_ahead()) << c.what;
+        EXPECT_EQ(c.open_after, dungeon_map[ahead] == 0) << c.what;
+        EXPECT_EQ(c.flagged_after, flag_map[ahead] == 1) << c.what;
+        cells[ahead] = dungeon_map[ahead];
+        flags[ahead] = flag_map[ahead];
+        EXPECT_EQ(0, std::memcmp(cells.data(), dungeon_map, map_cells)) << c.what << ": another cell changed";
+        EXPECT_EQ(0, std::memcmp(flags.data(), flag_map, map_cells)) << c.what << ": another flag changed";
+        EXPECT_TRUE(cell_is_open(walker_x, walker_y, walker_level)) << c.what << ": the walker's cell";
+    }
+}
+
+TEST_F(walker, digging_and_filling_off_the_map_change_nothing)
+{
+    // The walker in an open shell cell, facing out of the map.
+    open(0, 10, 10);
+    stand(0, 10, 10, west);
+    EXPECT_EQ(dig_off_map, dig_ahead());
+    EXPECT_EQ(dig_off_map, fill_ahead());
+    EXPECT_TRUE(cell_is_open(0, 10, 10));
 }
 
 TEST_F(walker, after_a_load_it_stays_in_an_open_cell_and_else_goes_to_the_start)
