@@ -10,7 +10,7 @@
 #include "frame/frame_layers.h"
 #include "world/state.h"
 
-static const frame_loop_steps uda_steps = {draw_frame, apply_key_bindings};
+static const frame_loop_steps uda_steps = {draw_frame, apply_key_bindings, nullptr};
 
 // The loop's message record; lives for the whole loop.
 static MSG msg;
@@ -37,7 +37,7 @@ loop_pass_result frame_loop_pass(const frame_loop_steps &steps)
     // still acts.
     if (window_active && !steps.compose())
         return pass_end_loop;
-    if (key_down[VK_ESCAPE])
+    if (key_down[VK_ESCAPE] && (!steps.escape_quits || steps.escape_quits()))
         return pass_end_loop;
     present_frame();
     SwapBuffers(device_context);

@@ -15,6 +15,9 @@ enum loop_pass_result {
 struct frame_loop_steps {
     bool (*compose)();   // false ends the loop
     bool (*bindings)();  // false: the window was lost
+    // Asked when Escape is down, before the loop ends on it: false keeps
+    // the loop going (the program used the key). Null: Escape always quits.
+    bool (*escape_quits)();
 };
 
 // One pass: hand one waiting message to the window procedure, or, with the

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/input_state.h"
 #include "frame/frame_layers.h"
 #include "platform/platform.h"
 #include "text/text_draw.h"
@@ -161,6 +162,19 @@ void note_seen_cells()
                 mark_explored(walker_x + dx, walker_y + dy, walker_level + dl);
 }
 
+bool walk_escape_quits()
+{
+    static bool closed_one = false;
+    static unsigned closing_press = 0;
+    if (full_map_shown) {
+        full_map_shown = false;
+        closed_one = true;
+        closing_press = key_presses[VK_ESCAPE];
+        return false;
+    }
+    return !(closed_one && key_presses[VK_ESCAPE] == closing_press);
+}
+
 void full_map_origin(int *column, int *row)
 {
     *column = clamp(walker_x - map_columns / 2, 0, map_size - map_columns);
@@ -213,7 +227,7 @@ void draw_full_map()
             plot_pixel(px, py, full_map_facing[0], full_map_facing[1], full_map_facing[2]);
     }
 
-    snprintf(text_line, sizeof text_line, "LEVEL %d  Tab: back", walker_level);
+    snprintf(text_line, sizeof text_line, "LEVEL %d   Tab or Esc: back", walker_level);
     const int length = static_cast<int>(std::strlen(text_line));
     for (int y = map_top - 14; y <= map_top; ++y)
         for (int x = 0; x < 8 + 8 * length; ++x)

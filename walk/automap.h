@@ -36,6 +36,11 @@ constexpr unsigned char full_map_down[3] = {60, 30, 110};
 constexpr unsigned char full_map_walker[3] = {255, 255, 255};
 constexpr unsigned char full_map_facing[3] = {255, 60, 40};
 
+// The frame loop's question when Escape is down: with the full map shown
+// Escape closes it instead, and the press that did so, while still held,
+// does not quit either.
+bool walk_escape_quits();
+
 // map/<n>.seen, written whole or not at all. Both false with the reason in
 // explored_file_reason; a load that fails leaves what is explored as it was.
 bool save_explored(int number);

@@ -11,6 +11,7 @@
 #include "app/render_window.h"
 #include "frame/frame_layers.h"
 #include "text/text_draw.h"
+#include "walk/automap.h"
 #include "walk/sight.h"
 #include "walk/walk_hud.h"
 #include "walk/walk_progress.h"
@@ -23,7 +24,7 @@
 
 int chosen_map = 0;
 
-const frame_loop_steps walk_loop_steps = {compose_walk_frame, apply_walk_keys};
+const frame_loop_steps walk_loop_steps = {compose_walk_frame, apply_walk_keys, walk_escape_quits};
 
 namespace {
 
@@ -182,9 +183,13 @@ bool compose_walk_frame()
     follow_look(now);
     const eye_frame eye = eye_from_pose(walker_pose(now));
     find_visible_cells(eye, lens_for(view_width, view_height));
-    draw_walk_view(eye);
+    note_seen_cells();
+    if (!full_map_shown)
+        draw_walk_view(eye);
 
     merge_gl_render();
+    if (full_map_shown)
+        draw_full_map();
     const hud_figures figures = {chosen_map, sight_wall_count, frames_per_second,
                                  now < message_until ? message : ""};
     draw_walk_hud(figures);
@@ -225,6 +230,8 @@ bool apply_walk_keys()
         report_move(climb_walker(-1, now), "below");
     for (int n = presses(VK_SPACE); n > 0; --n)
         toggle_flag_ahead();
+    if (presses(VK_TAB) % 2)
+        full_map_shown = !full_map_shown;
     // A transfer holds the loop for 17 seconds; the frame rate starts over.
     if (presses(VK_F11)) {
         save_chosen_map();
