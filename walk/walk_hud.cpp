@@ -167,6 +167,8 @@ void refresh_save_slots()
     slots_known = true;
 }
 
+void save_slots_changed() { slots_known = false; }
+
 bool save_slot_holds_map(int number) { return number >= 0 && number <= 9 && slot_saved[number]; }
 
 void paint_walk_backdrop()

@@ -5,6 +5,7 @@
 #include "app/render_window.h"
 #include "frame/frame_layers.h"
 #include "text/text_draw.h"
+#include "walk/walk_hud.h"
 #include "walk/walk_loop.h"
 #include "world/map_files.h"
 
@@ -62,4 +63,7 @@ void show_walk_progress(const char *stage)
 
     present_frame();
     SwapBuffers(device_context);
+    // A save moves its file into place after its last stage.
+    if (transfer_over)
+        save_slots_changed();
 }
