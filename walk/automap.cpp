@@ -92,12 +92,10 @@ bool fail_save(HANDLE file, const char *reason)
     return fail(reason);
 }
 
-// The full map: two frame pixels a cell over the view's rows, scrolled so
-// that the walker stays in the middle until an edge of the level shows.
-constexpr int map_cell_px = 2;
-constexpr int map_columns = view_width / map_cell_px;   // 160
-constexpr int map_rows = view_height / map_cell_px;     // 88
-constexpr int map_top = view_bottom + view_height - 1;  // frame row of the first cell's top
+constexpr int map_cell_px = full_map_cell_px;
+constexpr int map_columns = full_map_columns;
+constexpr int map_rows = full_map_rows;
+constexpr int map_top = full_map_top;
 
 constexpr unsigned char map_unknown[3] = {10, 10, 14};
 
@@ -206,16 +204,17 @@ void draw_full_map()
             if (cell_is_open(x, y, level + 1))
                 plot_pixel(left, top, full_map_up[0], full_map_up[1], full_map_up[2]);
             if (cell_is_open(x, y, level - 1))
-                plot_pixel(left + 1, top - 1, full_map_down[0], full_map_down[1], full_map_down[2]);
+                plot_pixel(left + map_cell_px - 1, top - map_cell_px + 1, full_map_down[0], full_map_down[1],
+                           full_map_down[2]);
         }
     }
 
-    // The walker white, and the half of the cell ahead next to it red.
+    // The walker white, and the row of the cell ahead next to it red.
     const int wl = (walker_x - ox) * map_cell_px, wt = map_top - (walker_y - oy) * map_cell_px;
     fill_block(wl, wt, full_map_walker);
     const int *d = facing_step[walker_facing];
     for (int k = 0; k < map_cell_px; ++k) {
-        int px, py;
+        int px, py;  // the ahead cell's pixels next to the walker
         if (d[0] != 0) {
             px = d[0] > 0 ? wl + map_cell_px : wl - 1;
             py = wt - k;

@@ -2,6 +2,7 @@
 // What the walker has explored: the cells it has seen, level by level, the
 // full-screen map of the current level (Tab) and the file beside a map
 // that keeps them (map/<n>.seen).
+#include "walk/walk_view.h"
 
 // Every cell unexplored again: at start, and when a map is loaded without
 // a readable record of what was seen in it.
@@ -19,11 +20,15 @@ enum map_shade { shade_unknown, shade_rock, shade_open };
 map_shade explored_shade(int x, int y, int level);
 
 // Tab shows the full-screen map of the walker's level in place of the view:
-// two frame pixels a cell over the view's rows (160 x 88 cells), north up,
-// scrolled to keep the walker in the middle until an edge of the level
+// three frame pixels a cell over the view's rows (106 x 59 cells), north
+// up, scrolled to keep the walker in the middle until an edge of the level
 // shows. Open cells light, flagged ones yellow, a way up the cell's
 // top-left pixel, a way down its bottom-right one; the walker white with
-// the near half of the cell ahead red.
+// the row of the cell ahead next to it red.
+constexpr int full_map_cell_px = 3;
+constexpr int full_map_columns = view_width / full_map_cell_px;
+constexpr int full_map_rows = view_height / full_map_cell_px;
+constexpr int full_map_top = view_bottom + view_height - 1;  // the frame row of the top cells' top pixels
 extern bool full_map_shown;
 void draw_full_map();
 // The column and row of the map's top-left cell.

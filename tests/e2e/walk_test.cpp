@@ -444,23 +444,32 @@ TEST_F(walk, tab_shows_the_full_map_and_tab_or_escape_closes_it)
     explore_the_start();
     int ox, oy;
     full_map_origin(&ox, &oy);
-    const int map_top = view_bottom + view_height - 1;
-    const int wx = (start.x - ox) * 2, wy = map_top - (start.y - oy) * 2;
+    const int px = full_map_cell_px;
+    const int wx = (start.x - ox) * px, wy = full_map_top - (start.y - oy) * px;
+    // Pixels under the HUD's boxes and the map's own title line.
+    auto covered = [](int x, int y) {
+        return (y >= full_map_top - 14 && x < 8 * 32) ||
+               (x >= compass_centre_x - compass_radius && y >= compass_centre_y - compass_radius) ||
+               (x >= level_cue_x - 3 && y >= level_cue_y[1] - 8 && y <= level_cue_y[0] + 2) ||
+               y <= hud_message_y;
+    };
     for (const unsigned long close : {XK_Tab, XK_Escape}) {
         tap(XK_Tab);
         grab();
         EXPECT_EQ(rgb(full_map_walker), at(wx, wy)) << "the walker on the map";
-        EXPECT_EQ(rgb(full_map_walker), at(wx + 1, wy - 1));
+        EXPECT_EQ(rgb(full_map_walker), at(wx + px - 1, wy - px + 1));
         EXPECT_EQ(rgb(full_map_facing), at(wx, wy + 1)) << "the mark toward north";
         // Every explored cell of the map in its shade, and nothing else.
         int wrong = 0, open_cells = 0;
-        for (int r = 0; r < view_height / 2; ++r)
-            for (int c = 0; c < view_width / 2; ++c) {
+        for (int r = 0; r < full_map_rows; ++r)
+            for (int c = 0; c < full_map_columns; ++c) {
                 const int x = ox + c, y = oy + r;
-                if (x == start.x && (y == start.y || y == start.y - 1))
+                // The block's top-right pixel carries no mark.
+                const int fx = px * c + px - 1, fy = full_map_top - px * r;
+                if ((x == start.x && (y == start.y || y == start.y - 1)) || covered(fx, fy))
                     continue;
                 const map_shade shade = explored_shade(x, y, start.level);
-                const int got = at(2 * c + 1, map_top - 2 * r);  // the block's right-top pixel: no mark
+                const int got = at(fx, fy);
                 if (shade == shade_open) {
                     ++open_cells;
                     const bool flag = flag_map[cell_index(x, y, start.level)] == 1;
