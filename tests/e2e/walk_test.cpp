@@ -21,6 +21,7 @@
 #include "walk/automap.h"
 #include "walk/sight.h"
 #include "walk/walk_hud.h"
+#include "walk/walk_progress.h"
 #include "walk/walk_view.h"
 #include "walk/walker.h"
 #include "world/voxel_map.h"
@@ -550,7 +551,8 @@ TEST_F(walk, a_flag_ahead_shows_on_the_minimap_and_standing_on_it_hides_nothing)
 }
 
 // The map line lights the digits of the slots that hold a map file: those
-// there at the start, and one a save adds.
+// there at the start, and one a save adds; the save's screen shows its bar
+// growing.
 TEST_F(walk, the_map_line_lights_the_slots_that_hold_a_map)
 {
     x_end(s);
@@ -590,6 +592,20 @@ TEST_F(walk, the_map_line_lights_the_slots_that_hold_a_map)
         EXPECT_EQ(n == 2 || n == 7 ? 1 : 0, lit(n)) << "slot " << n;
     tap(XK_4);
     tap(XK_F11);
+    // On the way the bar grows, a stage a second.
+    auto bar_done = [&] {
+        int done = 0;
+        for (int x = progress_bar_left; x <= progress_bar_right; ++x)
+            done += at(x, (progress_bar_bottom + progress_bar_top) / 2) == rgb(progress_bar_done);
+        return done;
+    };
+    grab(2500);
+    const int early = bar_done();
+    grab(3000);
+    const int later = bar_done();
+    EXPECT_GT(early, 0) << "no bar";
+    EXPECT_GE(later - early, 2 * (progress_bar_right - progress_bar_left + 1) / transfer_stages) << "the bar stood still";
+    EXPECT_LT(later, progress_bar_right - progress_bar_left + 1);
     ASSERT_TRUE(wait_for_message("Map 4 saved", transfer_timeout_ms)) << x_program_stderr(s);
     EXPECT_EQ(1, lit(4)) << "slot 4 after the save";
     EXPECT_EQ(0, lit(5));
