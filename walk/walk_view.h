@@ -1,6 +1,7 @@
 #pragma once
-// The GL part of a walk frame: the cells that sight found, drawn with the
-// cell renderer from the eye, dimmed with distance, into the view's part of
+// The GL part of a walk frame: the cells that sight found, their walls
+// drawn from a face table of the walk's own and their flags by the cell
+// renderer, from the eye, dimmed with distance, into the view's part of
 // the back buffer.
 #include "walk/sight.h"
 
@@ -22,6 +23,7 @@ void draw_walk_view(const eye_frame &eye);
 // The model-view matrix that places cell (x, y, level) for the cell
 // renderer, seen from the eye: the renderer's face at +1 on an axis lies
 // toward the neighbour at -1, so the cell is mirrored through its centre.
+// (With the eye's mirrored frame, the flag cube stays the right way round.)
 void load_cell_matrix(const eye_frame &eye, int x, int y, int level);
 // The model-view matrix for points given in map units (column, row,
 // level) from the cell origin.
