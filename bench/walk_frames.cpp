@@ -18,6 +18,7 @@
 #include "shell/render_window.h"
 #include "support/bench_window.h"
 #include "frame/frame_layers.h"
+#include "walk/automap.h"
 #include "walk/sight.h"
 #include "walk/walk_hud.h"
 #include "walk/walk_loop.h"
@@ -190,6 +191,20 @@ void walk_frame(benchmark::State &state)
         state.counters["cells"] = cells / static_cast<double>(state.iterations());
 }
 
+// The same tour with the full map shown in place of the view.
+void walk_full_map_frame(benchmark::State &state)
+{
+    start_walk_state();
+    size_t stop = 0;
+    full_map_shown = true;
+    time_frames(state, paint_walk_backdrop, [&] {
+        go_to(tour[stop++ % tour.size()]);
+        compose_walk_frame();
+        present_and_swap();
+    });
+    full_map_shown = false;
+}
+
 // uda_walk's frame pass standing at the tour's stop with the most cells.
 void walk_busiest_frame(benchmark::State &state)
 {
@@ -313,6 +328,7 @@ void flood_fill_cells_showing(benchmark::State &state) { measure_showing(state, 
 // same load on a shared machine.
 BENCHMARK(uda_frame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(walk_frame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(walk_full_map_frame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(walk_busiest_frame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(flood_fill_frame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(walk_sight)->Unit(benchmark::kMicrosecond);

@@ -1,12 +1,272 @@
 #include "walk/automap.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "frame/frame_layers.h"
+#include "platform/platform.h"
+#include "text/text_draw.h"
+#include "walk/sight.h"
+#include "walk/walk_view.h"
+#include "walk/walker.h"
+#include "world/voxel_map.h"
+
 bool full_map_shown = false;
 const char *explored_file_reason = "";
 
-void forget_explored() {}
-void mark_explored(int, int, int) {}
-bool cell_explored(int, int, int) { return true; }
-void note_seen_cells() {}
-void draw_full_map() {}
-bool save_explored(int) { return true; }
-bool load_explored(int) { return true; }
+namespace {
+
+// One bit a cell, in the maps' own cell order.
+constexpr int explored_bytes = map_cells / 8;
+static_assert(map_cells % 8 == 0, "whole bytes of cells");
+unsigned char explored[explored_bytes];
+
+// map/<n>.seen: this header, then the bits as they are kept here.
+constexpr char seen_magic[8] = {'U', 'D', 'A', 'S', 'E', 'E', 'N', '1'};
+constexpr int seen_header_bytes = 8 + 3 * 4;
+constexpr int seen_file_bytes = seen_header_bytes + explored_bytes;
+// Room for one byte past a whole file, so that a longer one shows.
+unsigned char staging[seen_file_bytes + 1];
+
+char seen_name[64];
+char seen_temp_name[64];
+
+bool in_map(int x, int y, int level)
+{
+    return x >= 0 && x < map_size && y >= 0 && y < map_size && level >= 0 && level < map_levels;
+}
+
+void put_u32(unsigned char *p, unsigned v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+unsigned get_u32(const unsigned char *p)
+{
+    return static_cast<unsigned>(p[0]) | static_cast<unsigned>(p[1]) << 8 | static_cast<unsigned>(p[2]) << 16 |
+           static_cast<unsigned>(p[3]) << 24;
+}
+
+bool write_all(HANDLE file, const unsigned char *data, DWORD length)
+{
+    while (length > 0) {
+        DWORD written = 0;
+        if (!WriteFile(file, data, length, &written, nullptr) || written == 0 || written > length)
+            return false;
+        data += written;
+        length -= written;
+    }
+    return true;
+}
+
+// The bytes read up to the file's end or the buffer's; -1 on a read error.
+long read_up_to(HANDLE file, unsigned char *data, DWORD room)
+{
+    long total = 0;
+    while (room > 0) {
+        DWORD got = 0;
+        if (!ReadFile(file, data, room, &got, nullptr) || got > room)
+            return -1;
+        if (got == 0)
+            break;
+        data += got;
+        room -= got;
+        total += got;
+    }
+    return total;
+}
+
+bool fail(const char *reason)
+{
+    explored_file_reason = reason;
+    return false;
+}
+
+bool fail_save(HANDLE file, const char *reason)
+{
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    DeleteFileA(seen_temp_name);
+    return fail(reason);
+}
+
+constexpr int map_cell_px = full_map_cell_px;
+constexpr int map_columns = full_map_columns;
+constexpr int map_rows = full_map_rows;
+constexpr int map_top = full_map_top;
+
+constexpr unsigned char map_unknown[3] = {10, 10, 14};
+
+void fill_block(int left, int top, const unsigned char rgb[3])
+{
+    for (int dy = 0; dy < map_cell_px; ++dy)
+        for (int dx = 0; dx < map_cell_px; ++dx)
+            plot_pixel(left + dx, top - dy, rgb[0], rgb[1], rgb[2]);
+}
+
+int clamp(int v, int low, int high) { return v < low ? low : v > high ? high : v; }
+
+}  // namespace
+
+void forget_explored() { std::memset(explored, 0, sizeof explored); }
+
+void mark_explored(int x, int y, int level)
+{
+    if (!in_map(x, y, level))
+        return;
+    const int i = cell_index(x, y, level);
+    explored[i >> 3] = static_cast<unsigned char>(explored[i >> 3] | 1u << (i & 7));
+}
+
+bool cell_explored(int x, int y, int level)
+{
+    if (!in_map(x, y, level))
+        return false;
+    const int i = cell_index(x, y, level);
+    return explored[i >> 3] >> (i & 7) & 1;
+}
+
+map_shade explored_shade(int x, int y, int level)
+{
+    if (!in_map(x, y, level))
+        return shade_unknown;
+    const unsigned char held = dungeon_map[cell_index(x, y, level)];
+    if (held == 0)
+        return cell_explored(x, y, level) ? shade_open : shade_unknown;
+    // Rock shows as wall once it or an open cell beside it on the level
+    // has been seen.
+    if (cell_explored(x, y, level))
+        return shade_rock;
+    static const int beside[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto &d : beside) {
+        const int nx = x + d[0], ny = y + d[1];
+        if (in_map(nx, ny, level) && dungeon_map[cell_index(nx, ny, level)] == 0 && cell_explored(nx, ny, level))
+            return shade_rock;
+    }
+    return shade_unknown;
+}
+
+void note_seen_cells()
+{
+    for (int i = 0; i < sight_wall_count; ++i)
+        mark_explored(sight_walls[i].x, sight_walls[i].y, sight_walls[i].level);
+    for (int i = 0; i < sight_flag_count; ++i)
+        mark_explored(sight_flags[i].x, sight_flags[i].y, sight_flags[i].level);
+    for (int dl = -1; dl <= 1; ++dl)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                mark_explored(walker_x + dx, walker_y + dy, walker_level + dl);
+}
+
+void full_map_origin(int *column, int *row)
+{
+    *column = clamp(walker_x - map_columns / 2, 0, map_size - map_columns);
+    *row = clamp(walker_y - map_rows / 2, 0, map_size - map_rows);
+}
+
+void draw_full_map()
+{
+    // The odd row below the last cell row stays dark.
+    for (int x = 0; x < frame_width; ++x)
+        for (int y = view_bottom; y <= map_top - map_rows * map_cell_px; ++y)
+            plot_pixel(x, y, map_unknown[0], map_unknown[1], map_unknown[2]);
+
+    int ox, oy;
+    full_map_origin(&ox, &oy);
+    const int level = walker_level;
+    for (int r = 0; r < map_rows; ++r) {
+        const int y = oy + r, top = map_top - r * map_cell_px;
+        for (int c = 0; c < map_columns; ++c) {
+            const int x = ox + c, left = c * map_cell_px;
+            const map_shade shade = explored_shade(x, y, level);
+            if (shade != shade_open) {
+                fill_block(left, top, shade == shade_rock ? full_map_rock : map_unknown);
+                continue;
+            }
+            const int i = cell_index(x, y, level);
+            fill_block(left, top, flag_map[i] == 1 ? full_map_flag : full_map_open);
+            // A way up marks the top-left pixel, a way down the bottom-right.
+            if (cell_is_open(x, y, level + 1))
+                plot_pixel(left, top, full_map_up[0], full_map_up[1], full_map_up[2]);
+            if (cell_is_open(x, y, level - 1))
+                plot_pixel(left + map_cell_px - 1, top - map_cell_px + 1, full_map_down[0], full_map_down[1],
+                           full_map_down[2]);
+        }
+    }
+
+    // The walker white, and the row of the cell ahead next to it red.
+    const int wl = (walker_x - ox) * map_cell_px, wt = map_top - (walker_y - oy) * map_cell_px;
+    fill_block(wl, wt, full_map_walker);
+    const int *d = facing_step[walker_facing];
+    for (int k = 0; k < map_cell_px; ++k) {
+        int px, py;  // the ahead cell's pixels next to the walker
+        if (d[0] != 0) {
+            px = d[0] > 0 ? wl + map_cell_px : wl - 1;
+            py = wt - k;
+        } else {
+            px = wl + k;
+            py = d[1] < 0 ? wt + 1 : wt - map_cell_px;
+        }
+        if (py <= map_top && py > map_top - map_rows * map_cell_px)
+            plot_pixel(px, py, full_map_facing[0], full_map_facing[1], full_map_facing[2]);
+    }
+
+    snprintf(text_line, sizeof text_line, "LEVEL %d   Tab or Esc: back", walker_level);
+    const int length = static_cast<int>(std::strlen(text_line));
+    for (int y = map_top - 14; y <= map_top; ++y)
+        for (int x = 0; x < 8 + 8 * length; ++x)
+            plot_pixel(x, y, map_unknown[0], map_unknown[1], map_unknown[2]);
+    draw_text_c(4, map_top - 1, 230, 230, 240);
+}
+
+bool save_explored(int number)
+{
+    snprintf(seen_name, sizeof seen_name, ".\\map\\%d.seen", number);
+    snprintf(seen_temp_name, sizeof seen_temp_name, ".\\map\\%d.seen.tmp", number);
+    std::memcpy(staging, seen_magic, sizeof seen_magic);
+    put_u32(staging + 8, map_size);
+    put_u32(staging + 12, map_size);
+    put_u32(staging + 16, map_levels);
+    std::memcpy(staging + seen_header_bytes, explored, explored_bytes);
+
+    // Written beside the old file and moved over it only when whole.
+    HANDLE file =
+        CreateFileA(seen_temp_name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return fail("Cannot write explored cells");
+    if (!write_all(file, staging, seen_file_bytes) || !FlushFileBuffers(file))
+        return fail_save(file, "Cannot write explored cells");
+    const bool closed = CloseHandle(file);
+    if (!closed)
+        return fail_save(INVALID_HANDLE_VALUE, "Cannot write explored cells");
+    if (!MoveFileExA(seen_temp_name, seen_name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return fail_save(INVALID_HANDLE_VALUE, "Cannot replace explored cells");
+    explored_file_reason = "";
+    return true;
+}
+
+bool load_explored(int number)
+{
+    snprintf(seen_name, sizeof seen_name, ".\\map\\%d.seen", number);
+    HANDLE file =
+        CreateFileA(seen_name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return fail(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? "No explored cells kept"
+                                                                                   : "Cannot open explored cells");
+    }
+    const long got = read_up_to(file, staging, sizeof staging);
+    CloseHandle(file);
+    if (got < 0)
+        return fail("Cannot read explored cells");
+    if (got < seen_header_bytes || std::memcmp(staging, seen_magic, sizeof seen_magic) != 0)
+        return fail("Explored cells: not such a file");
+    if (get_u32(staging + 8) != map_size || get_u32(staging + 12) != map_size || get_u32(staging + 16) != map_levels)
+        return fail("Explored cells: other map size");
+    if (got != seen_file_bytes)
+        return fail("Explored cells: wrong length");
+    std::memcpy(explored, staging + seen_header_bytes, explored_bytes);
+    explored_file_reason = "";
+    return true;
+}

@@ -2,6 +2,7 @@
 // What the walker has explored: the cells it has seen, level by level, the
 // full-screen map of the current level (Tab) and the file beside a map
 // that keeps them (map/<n>.seen).
+#include "walk/walk_view.h"
 
 // Every cell unexplored again: at start, and when a map is loaded without
 // a readable record of what was seen in it.
@@ -13,9 +14,32 @@ bool cell_explored(int x, int y, int level);
 // within one cell of the walker become explored.
 void note_seen_cells();
 
-// Tab shows the full-screen map of the walker's level in place of the view.
+// How the maps show a cell: unexplored; rock that was seen, or that
+// borders an explored open cell on its level; an explored open cell.
+enum map_shade { shade_unknown, shade_rock, shade_open };
+map_shade explored_shade(int x, int y, int level);
+
+// Tab shows the full-screen map of the walker's level in place of the view:
+// three frame pixels a cell over the view's rows (106 x 59 cells), north
+// up, scrolled to keep the walker in the middle until an edge of the level
+// shows. Open cells light, flagged ones yellow, a way up the cell's
+// top-left pixel, a way down its bottom-right one; the walker white with
+// the row of the cell ahead next to it red.
+constexpr int full_map_cell_px = 3;
+constexpr int full_map_columns = view_width / full_map_cell_px;
+constexpr int full_map_rows = view_height / full_map_cell_px;
+constexpr int full_map_top = view_bottom + view_height - 1;  // the frame row of the top cells' top pixels
 extern bool full_map_shown;
 void draw_full_map();
+// The column and row of the map's top-left cell.
+void full_map_origin(int *column, int *row);
+constexpr unsigned char full_map_rock[3] = {58, 52, 50};
+constexpr unsigned char full_map_open[3] = {150, 136, 108};
+constexpr unsigned char full_map_flag[3] = {255, 200, 0};
+constexpr unsigned char full_map_up[3] = {120, 230, 255};
+constexpr unsigned char full_map_down[3] = {60, 30, 110};
+constexpr unsigned char full_map_walker[3] = {255, 255, 255};
+constexpr unsigned char full_map_facing[3] = {255, 60, 40};
 
 // map/<n>.seen, written whole or not at all. Both false with the reason in
 // explored_file_reason; a load that fails leaves what is explored as it was.

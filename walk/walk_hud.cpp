@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "text/text_draw.h"
+#include "walk/automap.h"
 #include "walk/walk_view.h"
 #include "walk/walker.h"
 #include "world/voxel_map.h"
@@ -18,10 +20,13 @@ constexpr unsigned char minimap_edge[3] = {110, 110, 130};
 
 const char *const title_keys = "F1-F4 zoom F5-F9 wall Esc quit";
 const char *const help_lines[3] = {
-    "Up/Down walk   Left/Right turn",
-    "PgUp/PgDn level   left drag: look",
-    "Space flag  0-9 map  F11 save  F12 load",
+    "W/S step A/D strafe Q/E turn drag look",
+    "Tab map  Del dig  Ins fill  PgUp/Dn",
+    "Space flag 0-9 map F11 save F12 load",
 };
+
+bool slot_saved[10];
+bool slots_known = false;
 
 void fill_rows(unsigned char *layer, int first, int last, const unsigned char rgb[3])
 {
@@ -62,20 +67,109 @@ void draw_minimap()
             if (x < 0 || x >= map_size || y < 0 || y >= map_size) {
                 rgb = outside;
             } else {
+                const map_shade shade = explored_shade(x, y, walker_level);
                 const int i = cell_index(x, y, walker_level);
-                if (dungeon_map[i] == 0)
+                if (shade == shade_unknown)
+                    rgb = minimap_unknown;
+                else if (shade == shade_open)
                     rgb = flag_map[i] == 1 ? minimap_flag : minimap_open;
             }
             plot_pixel(minimap_centre_x + dx, minimap_centre_y - dy, rgb[0], rgb[1], rgb[2]);
         }
     }
+    // A flag ahead stays in sight under the mark: the mark turns orange.
     const int *ahead = facing_step[walker_facing];
-    plot_pixel(minimap_centre_x + ahead[0], minimap_centre_y - ahead[1], minimap_facing[0], minimap_facing[1],
-               minimap_facing[2]);
+    int ax, ay, al;
+    cell_in_front(&ax, &ay, &al);
+    const bool flag_ahead = cell_is_open(ax, ay, al) && flag_map[cell_index(ax, ay, al)] == 1 &&
+                            explored_shade(ax, ay, al) == shade_open;
+    const unsigned char *mark = flag_ahead ? minimap_facing_flag : minimap_facing;
+    plot_pixel(minimap_centre_x + ahead[0], minimap_centre_y - ahead[1], mark[0], mark[1], mark[2]);
     plot_pixel(minimap_centre_x, minimap_centre_y, minimap_walker[0], minimap_walker[1], minimap_walker[2]);
 }
 
+void fill_box(int x0, int y0, int x1, int y1, const unsigned char rgb[3])
+{
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            plot_pixel(x, y, rgb[0], rgb[1], rgb[2]);
+}
+
+// N, E, S and W round a needle that points the way the walker faces, north
+// up as on the maps; the facing's letter lit.
+void draw_compass()
+{
+    fill_box(compass_centre_x - compass_radius, compass_centre_y - compass_radius, compass_centre_x + compass_radius,
+             compass_centre_y + compass_radius, panel);
+    static const char letters[4] = {'N', 'E', 'S', 'W'};
+    // Each letter's bottom-left, from the centre (font_a: 9 rows, about
+    // 5 columns).
+    static const int place[4][2] = {{-2, 8}, {9, -3}, {-2, -14}, {-14, -3}};
+    for (int f = 0; f < 4; ++f) {
+        snprintf(text_line, sizeof text_line, "%c", letters[f]);
+        const unsigned char *rgb = f == walker_facing ? compass_lit : compass_dim;
+        draw_text_a(compass_centre_x + place[f][0], compass_centre_y + place[f][1] + 7, rgb[0], rgb[1], rgb[2]);
+    }
+    const int *d = facing_step[walker_facing];
+    for (int k = 1; k <= compass_needle; ++k)
+        plot_pixel(compass_centre_x + d[0] * k, compass_centre_y - d[1] * k, compass_needle_colour[0],
+                   compass_needle_colour[1], compass_needle_colour[2]);
+    plot_pixel(compass_centre_x, compass_centre_y, 255, 255, 255);
+}
+
+// Whether Page Up and Page Down lead anywhere from here.
+void draw_level_cues()
+{
+    fill_box(level_cue_x - 3, level_cue_y[1] - 8, frame_width - 3, level_cue_y[0] + 2, panel);
+    const struct {
+        const char *name;
+        int dl;
+    } cues[2] = {{"UP", 1}, {"DOWN", -1}};
+    for (int k = 0; k < 2; ++k) {
+        const bool open = cell_is_open(walker_x, walker_y, walker_level + cues[k].dl);
+        snprintf(text_line, sizeof text_line, "%s %s", cues[k].name, open ? "OPEN" : "ROCK");
+        const unsigned char *rgb = open ? level_cue_open : level_cue_rock;
+        draw_text_a(level_cue_x, level_cue_y[k], rgb[0], rgb[1], rgb[2]);
+    }
+}
+
+// The map line: the chosen number, then 0 to 9 with the slots that hold a
+// map file bright, then the counts.
+void draw_map_line(const hud_figures &figures)
+{
+    if (!slots_known)
+        refresh_save_slots();
+    snprintf(text_line, sizeof text_line, "MAP %d ", figures.map_number);
+    draw_text_b_upright(hud_counts_x, hud_counts_y, hud_counts_colour[0], hud_counts_colour[1],
+                        hud_counts_colour[2]);
+    for (int n = 0; n <= 9; ++n) {
+        snprintf(text_line, sizeof text_line, "%d", n);
+        const unsigned char *rgb = slot_saved[n] ? hud_slot_saved : hud_slot_empty;
+        draw_text_b_upright(pen_x, hud_counts_y, rgb[0], rgb[1], rgb[2]);
+    }
+    snprintf(text_line, sizeof text_line, "  CELLS %d  FPS %d", figures.cells_drawn, figures.frames_per_second);
+    draw_text_b_upright(pen_x, hud_counts_y, hud_counts_colour[0], hud_counts_colour[1], hud_counts_colour[2]);
+}
+
 }  // namespace
+
+void refresh_save_slots()
+{
+    for (int n = 0; n <= 9; ++n) {
+        char name[32];
+        snprintf(name, sizeof name, ".\\map\\%d.map", n);
+        HANDLE file =
+            CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        slot_saved[n] = file != INVALID_HANDLE_VALUE;
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+    }
+    slots_known = true;
+}
+
+void save_slots_changed() { slots_known = false; }
+
+bool save_slot_holds_map(int number) { return number >= 0 && number <= 9 && slot_saved[number]; }
 
 void paint_walk_backdrop()
 {
@@ -100,10 +194,7 @@ void draw_walk_hud(const hud_figures &figures)
     snprintf(text_line, sizeof text_line, "COL %d  ROW %d  LEVEL %d  FACING %s", walker_x, walker_y, walker_level,
              facing_names[walker_facing]);
     draw_text_a(hud_figures_x, hud_figures_y, hud_figures_colour[0], hud_figures_colour[1], hud_figures_colour[2]);
-    snprintf(text_line, sizeof text_line, "MAP %d  CELLS %d  FPS %d", figures.map_number, figures.cells_drawn,
-             figures.frames_per_second);
-    draw_text_b_upright(hud_counts_x, hud_counts_y, hud_counts_colour[0], hud_counts_colour[1],
-                        hud_counts_colour[2]);
+    draw_map_line(figures);
 
     if (figures.message && figures.message[0]) {
         const int length = static_cast<int>(std::strlen(figures.message));
@@ -113,5 +204,8 @@ void draw_walk_hud(const hud_figures &figures)
                 plot_pixel(px, y, panel[0], panel[1], panel[2]);
         text_c(figures.message, x, hud_message_y, hud_message_colour);
     }
-    draw_minimap();
+    if (!full_map_shown)
+        draw_minimap();
+    draw_compass();
+    draw_level_cues();
 }

@@ -21,8 +21,11 @@ void draw_walk_hud(const hud_figures &figures);
 constexpr int hud_title_y = 238;                 // font_c, white
 constexpr int hud_figures_x = 4, hud_figures_y = 223;  // font_a: column, row, level, facing
 constexpr unsigned char hud_figures_colour[3] = {255, 214, 120};
-constexpr int hud_counts_x = 196, hud_counts_y = 217;  // font_b, upright: map, cells, frames/s
+constexpr int hud_counts_x = 172, hud_counts_y = 217;  // font_b, upright: map, slots, cells, frames/s
 constexpr unsigned char hud_counts_colour[3] = {140, 210, 255};
+// The slot digits 0-9 on the map line: bright where map/<n>.map exists.
+constexpr unsigned char hud_slot_saved[3] = {255, 255, 255};
+constexpr unsigned char hud_slot_empty[3] = {60, 74, 96};
 constexpr int hud_message_y = 51;                // font_c, centred
 constexpr unsigned char hud_message_colour[3] = {255, 255, 0};
 constexpr int hud_help_y[3] = {36, 24, 12};      // font_c
@@ -36,6 +39,25 @@ constexpr unsigned char minimap_open[3] = {150, 136, 108};
 constexpr unsigned char minimap_flag[3] = {255, 200, 0};
 constexpr unsigned char minimap_walker[3] = {255, 255, 255};
 constexpr unsigned char minimap_facing[3] = {255, 60, 40};
+constexpr unsigned char minimap_facing_flag[3] = {255, 140, 20};  // the mark over a flag
+constexpr unsigned char minimap_unknown[3] = {14, 14, 20};        // not explored yet
+
+// The compass left of the minimap, and the cues for Page Up / Page Down
+// below it (font_a).
+constexpr int compass_centre_x = 252, compass_centre_y = 196, compass_radius = 16, compass_needle = 7;
+constexpr unsigned char compass_lit[3] = {255, 214, 120};
+constexpr unsigned char compass_dim[3] = {110, 116, 140};
+constexpr unsigned char compass_needle_colour[3] = {255, 60, 40};
+constexpr int level_cue_x = 268, level_cue_y[2] = {160, 150};  // UP, DOWN
+constexpr unsigned char level_cue_open[3] = {120, 235, 120};
+constexpr unsigned char level_cue_rock[3] = {200, 100, 90};
+
+// Looks which of map/0.map to map/9.map exist: at the first HUD and after
+// each save or load, not every frame.
+void refresh_save_slots();
+// The slots are looked up again at the next HUD (after a transfer's end).
+void save_slots_changed();
+bool save_slot_holds_map(int number);
 
 // The left edge that centres a font_c line of this many characters.
 constexpr int centred_x(int characters) { return (frame_width - 8 * characters) / 2; }

@@ -146,7 +146,7 @@ void save_chosen_map()
         say(map_file_reason);
         return;
     }
-    // refresh_save_slots() goes here, so that the HUD lists the new file.
+    refresh_save_slots();
     char text[64];
     snprintf(text, sizeof text, "Map %d saved", chosen_map);
     say(save_explored(chosen_map) ? text : explored_file_reason);
@@ -234,7 +234,11 @@ static void draw_walk_gl()
     follow_look(now);
     const eye_frame eye = eye_from_pose(walker_pose(now));
     find_visible_cells(eye, lens_for(view_width, view_height));
-    draw_walk_view(eye);
+    note_seen_cells();
+    // The full map takes the view's place: GL draws nothing, and the map
+    // goes over the backdrop after the merge.
+    if (!full_map_shown)
+        draw_walk_view(eye);
 }
 
 // The HUD lies over the view (the minimap and the message line are inside
@@ -242,6 +246,8 @@ static void draw_walk_gl()
 static void draw_walk_over_render(const frame_box &)
 {
     const double now = clock_ms();
+    if (full_map_shown)
+        draw_full_map();
     const hud_figures figures = {chosen_map, sight_wall_count, frames_per_second,
                                  now < message_until ? message : ""};
     draw_walk_hud(figures);

@@ -1,6 +1,7 @@
 // uda_walk under X, driven by real input: its window, the start cell, steps
 // that go and steps that are blocked, strafes, turns, keys in the order they
-// came, held keys, flags, digging and filling, and maps kept in files.
+// came, held keys, flags, digging and filling, maps kept in files, the full
+// map on Tab, the compass, the cues for up and down and the save slots.
 // The state is read off the picture: this process carves the same dungeon
 // (the carving is fixed) and draws the HUD lines it expects with the
 // program's own text routines.
@@ -18,7 +19,10 @@
 #include "frame/frame_layers.h"
 #include "support/x_session.h"
 #include "text/text_draw.h"
+#include "walk/automap.h"
+#include "walk/sight.h"
 #include "walk/walk_hud.h"
+#include "walk/walk_progress.h"
 #include "walk/walk_view.h"
 #include "walk/walker.h"
 #include "world/voxel_map.h"
@@ -113,14 +117,29 @@ class walk : public ::testing::Test {
         return p[0] << 16 | p[1] << 8 | p[2];
     }
     // The view above the message line: what the walker sees, with the
-    // minimap.
+    // compass and the cues, but not the minimap, which grows as the walker
+    // explores.
     std::vector<int> view() const
     {
         std::vector<int> out;
         for (int y = hud_message_y + 1; y < view_bottom + view_height; ++y)
-            for (int x = 0; x < 320; ++x)
-                out.push_back(at(x, y));
+            for (int x = 0; x < 320; ++x) {
+                const bool minimap = x >= minimap_centre_x - minimap_radius - 1 &&
+                                     x <= minimap_centre_x + minimap_radius + 1 &&
+                                     y >= minimap_centre_y - minimap_radius - 1;
+                out.push_back(minimap ? 0 : at(x, y));
+            }
         return out;
+    }
+    static int rgb(const unsigned char c[3]) { return c[0] << 16 | c[1] << 8 | c[2]; }
+    // The explored cells of a walker that has stood at the start looking
+    // north, as this process works them out with the program's own parts.
+    void explore_the_start()
+    {
+        forget_explored();
+        place_walker_at_start();
+        find_visible_cells(eye_from_pose(walker_pose(0)), lens_for(view_width, view_height));
+        note_seen_cells();
     }
 
     // Pixels of the line's box that disagree with the line drawn here by
@@ -206,13 +225,15 @@ TEST_F(walk, window_titled_uda_walk_centred_and_the_start_cell_open)
     EXPECT_EQ(0, figures_mismatches(start, north)) << figures_line(start, north);
     EXPECT_NE(0, figures_mismatches({start.x + 1, start.y, start.level}, north)) << "the check must tell cells apart";
 
-    // The minimap: the level around the walker, north up, the walker white
-    // and the cell ahead red.
-    auto rgb = [](const unsigned char c[3]) { return c[0] << 16 | c[1] << 8 | c[2]; };
-    int wrong = 0;
+    // The minimap: the explored part of the level around the walker, north
+    // up, the walker white and the cell ahead red.
+    explore_the_start();
+    int wrong = 0, explored = 0;
     for (int dy = -minimap_radius; dy <= minimap_radius; ++dy)
         for (int dx = -minimap_radius; dx <= minimap_radius; ++dx) {
-            int want = rgb(open(start.x + dx, start.y + dy, start.level) ? minimap_open : minimap_rock);
+            const map_shade shade = explored_shade(start.x + dx, start.y + dy, start.level);
+            explored += shade != shade_unknown;
+            int want = rgb(shade == shade_open ? minimap_open : shade == shade_rock ? minimap_rock : minimap_unknown);
             if (dx == 0 && dy == 0)
                 want = rgb(minimap_walker);
             else if (dx == 0 && dy == -1)
@@ -220,6 +241,8 @@ TEST_F(walk, window_titled_uda_walk_centred_and_the_start_cell_open)
             wrong += at(minimap_centre_x + dx, minimap_centre_y - dy) != want;
         }
     EXPECT_EQ(0, wrong) << "minimap pixels";
+    EXPECT_GT(explored, 9) << "the start shows more than the walker's own cell";
+    EXPECT_LT(explored, (2 * minimap_radius + 1) * (2 * minimap_radius + 1) / 2) << "unexplored cells show";
 }
 
 // Where the rock lies is read from the map, so the test holds for any
@@ -632,6 +655,182 @@ TEST_F(walk, a_close_request_ends_with_0)
     x_request_close(s);
     ASSERT_TRUE(x_wait_exit(s, 5000));
     EXPECT_EQ(0, s.exit_status);
+}
+
+// Tab puts the full map in place of the view: the explored cells of the
+// level two pixels each, the walker white in it. Tab brings the view back,
+// and so does Escape, which then does not quit; a second Escape does.
+TEST_F(walk, tab_shows_the_full_map_and_tab_or_escape_closes_it)
+{
+    grab();
+    const std::vector<int> walking = view();
+    explore_the_start();
+    int ox, oy;
+    full_map_origin(&ox, &oy);
+    const int px = full_map_cell_px;
+    const int wx = (start.x - ox) * px, wy = full_map_top - (start.y - oy) * px;
+    // Pixels under the HUD's boxes and the map's own title line.
+    auto covered = [](int x, int y) {
+        return (y >= full_map_top - 14 && x < 8 * 32) ||
+               (x >= compass_centre_x - compass_radius && y >= compass_centre_y - compass_radius) ||
+               (x >= level_cue_x - 3 && y >= level_cue_y[1] - 8 && y <= level_cue_y[0] + 2) ||
+               y <= hud_message_y;
+    };
+    for (const unsigned long close : {XK_Tab, XK_Escape}) {
+        tap(XK_Tab);
+        grab();
+        EXPECT_EQ(rgb(full_map_walker), at(wx, wy)) << "the walker on the map";
+        EXPECT_EQ(rgb(full_map_walker), at(wx + px - 1, wy - px + 1));
+        EXPECT_EQ(rgb(full_map_facing), at(wx, wy + 1)) << "the mark toward north";
+        // Every explored cell of the map in its shade, and nothing else.
+        int wrong = 0, open_cells = 0;
+        for (int r = 0; r < full_map_rows; ++r)
+            for (int c = 0; c < full_map_columns; ++c) {
+                const int x = ox + c, y = oy + r;
+                // The block's top-right pixel carries no mark.
+                const int fx = px * c + px - 1, fy = full_map_top - px * r;
+                if ((x == start.x && (y == start.y || y == start.y - 1)) || covered(fx, fy))
+                    continue;
+                const map_shade shade = explored_shade(x, y, start.level);
+                const int got = at(fx, fy);
+                if (shade == shade_open) {
+                    ++open_cells;
+                    const bool flag = flag_map[cell_index(x, y, start.level)] == 1;
+                    wrong += got != rgb(flag ? full_map_flag : full_map_open);
+                } else if (shade == shade_rock) {
+                    wrong += got != rgb(full_map_rock);
+                }
+            }
+        EXPECT_EQ(0, wrong) << "map cells in the wrong shade";
+        EXPECT_GT(open_cells, 3);
+        EXPECT_FALSE(walking == view());
+
+        tap(close);
+        grab();
+        EXPECT_TRUE(x_running(s)) << "Escape on the map quit";
+        EXPECT_TRUE(walking == view()) << "the view is back";
+    }
+    tap(XK_Escape);
+    ASSERT_TRUE(x_wait_exit(s, 3000));
+    EXPECT_EQ(0, s.exit_status);
+}
+
+// The compass needle points the way the walker faces, and the lines below
+// the minimap say whether Page Up and Page Down lead to an open cell.
+TEST_F(walk, the_compass_follows_the_facing_and_the_cues_tell_up_and_down)
+{
+    grab();
+    for (int facing = north; facing <= west; ++facing) {
+        const int tip_x = compass_centre_x + facing_offset[facing][0] * compass_needle,
+                  tip_y = compass_centre_y - facing_offset[facing][1] * compass_needle;
+        EXPECT_EQ(rgb(compass_needle_colour), at(tip_x, tip_y)) << facing_name[facing];
+        const int away = (facing + 2) % 4;
+        EXPECT_NE(rgb(compass_needle_colour), at(compass_centre_x + facing_offset[away][0] * compass_needle,
+                                                 compass_centre_y - facing_offset[away][1] * compass_needle))
+            << facing_name[facing];
+        tap(XK_Right);
+        grab();
+    }
+    const struct {
+        const char *name;
+        int dl, y;
+    } cues[] = {{"UP", 1, level_cue_y[0]}, {"DOWN", -1, level_cue_y[1]}};
+    for (const auto &c : cues) {
+        const bool is_open = cell_is_open(start.x, start.y, start.level + c.dl);
+        const std::string line = std::string(c.name) + (is_open ? " OPEN" : " ROCK");
+        EXPECT_EQ(0, line_mismatches(line, draw_text_a, level_cue_x, c.y, 1, 7,
+                                     is_open ? level_cue_open : level_cue_rock))
+            << line;
+    }
+}
+
+// Standing on a flagged cell shows the passage, not the inside of the
+// flag's cube; and on the minimap the mark of the cell ahead shows the flag.
+TEST_F(walk, a_flag_ahead_shows_on_the_minimap_and_standing_on_it_hides_nothing)
+{
+    int facing = 0;
+    while (facing < 4 && !open(start.x + facing_offset[facing][0], start.y + facing_offset[facing][1], start.level))
+        ++facing;
+    ASSERT_LT(facing, 4);
+    turn_to(north, facing);
+    const int ax = minimap_centre_x + facing_offset[facing][0], ay = minimap_centre_y - facing_offset[facing][1];
+    grab();
+    EXPECT_EQ(rgb(minimap_facing), at(ax, ay));
+    tap(XK_space);
+    ASSERT_TRUE(wait_for_message("Flag set", 3000));
+    EXPECT_EQ(rgb(minimap_facing_flag), at(ax, ay)) << "the flag under the mark";
+    tap(XK_Up);
+    grab();
+    const frame_cell ahead = {start.x + facing_offset[facing][0], start.y + facing_offset[facing][1], start.level};
+    EXPECT_EQ(0, figures_mismatches(ahead, facing));
+    // The cube's number plate is blue where the walls are brick.
+    const std::vector<int> v = view();
+    int blue = 0;
+    for (int p : v)
+        blue += (p & 0xFF) > (p >> 16 & 0xFF) + 20;
+    EXPECT_LT(blue, static_cast<int>(v.size()) / 20) << "the flag's cube fills the view";
+    EXPECT_EQ(rgb(minimap_walker), at(minimap_centre_x, minimap_centre_y));
+}
+
+// The map line lights the digits of the slots that hold a map file: those
+// there at the start, and one a save adds; the save's screen shows its bar
+// growing.
+TEST_F(walk, the_map_line_lights_the_slots_that_hold_a_map)
+{
+    x_end(s);
+    for (int n : {2, 7}) {
+        std::FILE *f = std::fopen((run_dir + "/map/" + std::to_string(n) + ".map").c_str(), "wb");
+        ASSERT_TRUE(f) << n;
+        std::fclose(f);
+    }
+    ASSERT_TRUE(x_connect(s));
+    ASSERT_TRUE(x_start_program(s, nullptr, run_dir.c_str()));
+    ASSERT_TRUE(x_wait_for_window(s, start_timeout_ms, 960, 720)) << x_program_stderr(s);
+    x_move_pointer(s, left + 3 * 316, top + 3 * (239 - 2));
+    grab();
+
+    // Where each digit lies, drawn here as the HUD draws the line.
+    if (!frame_layer)
+        frame_layer = new unsigned char[layer_bytes];
+    std::snprintf(text_line, sizeof text_line, "MAP 0 ");
+    draw_text_b_upright(hud_counts_x, hud_counts_y, 255, 255, 255);
+    int digit_left[11];
+    for (int n = 0; n <= 9; ++n) {
+        digit_left[n] = pen_x;
+        std::snprintf(text_line, sizeof text_line, "%d", n);
+        draw_text_b_upright(pen_x, hud_counts_y, 255, 255, 255);
+    }
+    digit_left[10] = pen_x;
+    auto lit = [&](int n) {
+        int saved = 0, empty = 0;
+        for (int y = hud_counts_y - 1; y <= hud_counts_y + 7; ++y)
+            for (int x = digit_left[n]; x < digit_left[n + 1]; ++x) {
+                saved += at(x, y) == rgb(hud_slot_saved);
+                empty += at(x, y) == rgb(hud_slot_empty);
+            }
+        return saved > 0 && empty == 0 ? 1 : saved == 0 && empty > 0 ? 0 : -1;
+    };
+    for (int n = 0; n <= 9; ++n)
+        EXPECT_EQ(n == 2 || n == 7 ? 1 : 0, lit(n)) << "slot " << n;
+    tap(XK_4);
+    tap(XK_F11);
+    // On the way the bar grows, a stage a second.
+    auto bar_done = [&] {
+        int done = 0;
+        for (int x = progress_bar_left; x <= progress_bar_right; ++x)
+            done += at(x, (progress_bar_bottom + progress_bar_top) / 2) == rgb(progress_bar_done);
+        return done;
+    };
+    grab(2500);
+    const int early = bar_done();
+    grab(3000);
+    const int later = bar_done();
+    EXPECT_GT(early, 0) << "no bar";
+    EXPECT_GE(later - early, 2 * (progress_bar_right - progress_bar_left + 1) / transfer_stages) << "the bar stood still";
+    EXPECT_LT(later, progress_bar_right - progress_bar_left + 1);
+    ASSERT_TRUE(wait_for_message("Map 4 saved", transfer_timeout_ms)) << x_program_stderr(s);
+    EXPECT_EQ(1, lit(4)) << "slot 4 after the save";
+    EXPECT_EQ(0, lit(5));
 }
 
 }  // namespace
