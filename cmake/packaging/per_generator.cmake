@@ -8,4 +8,13 @@ else()
 endif()
 if(CPACK_GENERATOR STREQUAL "NSIS")
   set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_FILE_NAME}-setup")
+  # A Start-menu shortcut for each program, made and removed by the
+  # installer script (NSIS.template.in).
+  set(CPACK_UDA_NSIS_SHORTCUTS)
+  set(CPACK_UDA_NSIS_UNSHORTCUTS)
+  foreach(program title IN ZIP_LISTS CPACK_UDA_PROGRAMS CPACK_UDA_TITLES)
+    string(APPEND CPACK_UDA_NSIS_SHORTCUTS
+           "  CreateShortCut \"\${MENU_FOLDER}\\${title}.lnk\" \"$INSTDIR\\${program}.exe\"\n")
+    string(APPEND CPACK_UDA_NSIS_UNSHORTCUTS "  Delete \"\${MENU_FOLDER}\\${title}.lnk\"\n")
+  endforeach()
 endif()
