@@ -136,6 +136,7 @@ if(WIN32)
   # Our own installer script (NSIS.template.in): per user, into
   # %LOCALAPPDATA%\Programs\uda.
   set(CPACK_MODULE_PATH ${uda_packaging})
+  set(CPACK_UDA_ICON ${uda_packaging}/icons/uda.ico)
   set(CPACK_UDA_TITLES)
   foreach(program IN LISTS uda_installed_programs)
     list(APPEND CPACK_UDA_TITLES "${${program}_title}")
