@@ -13,8 +13,9 @@
 # land in the installed tree.
 
 set(uda_version 0.1.0)
-# The release's date, in the AppStream data and the changelog: change both
-# with the version.
+# The release's date, in the AppStream data and the changelog. The manual
+# pages' headers (packaging/man/) name the version and date too: change
+# them with these.
 set(uda_release_date 2026-12-24)
 set(uda_release_stamp "Thu, 24 Dec 2026 12:00:00 +0000")
 set(uda_maintainer "The uda developers <developers@uda-game.org>")
