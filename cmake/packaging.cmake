@@ -3,17 +3,37 @@
 # cmake --install lays out one run folder, the way the programs expect to be
 # started: the programs, bmp_cube/ with the textures and an empty map/ side
 # by side (component run_folder). CPack packs that folder as a .tar.gz on
-# Linux and as a .zip from the Windows cross build.
+# Linux, and as a .zip and a per-user installer from the Windows cross build.
 #
-# The .deb installs under /usr instead (component deb): the programs in
-# lib/uda/, the textures in share/uda/bmp_cube/, and for each program a
-# launcher in bin/ and a desktop entry. The launcher gives the user a run
-# folder of their own, $XDG_DATA_HOME/uda, so that maps never land in the
-# installed tree.
+# The .deb installs under /usr instead (component deb), laid out as Debian
+# lays out games: for each program a launcher in games/, the program in
+# lib/games/uda/, the textures in share/games/uda/bmp_cube/, a desktop
+# entry, AppStream data, icons and a manual page. The launcher gives the
+# user a run folder of their own, $XDG_DATA_HOME/uda, so that maps never
+# land in the installed tree.
 
-# Every program of the project, with its window title: the desktop entry's
-# name.
-set(uda_programs uda "UDA" uda_walk "UDA WALK")
+set(uda_version 0.1.0)
+# The release's date, in the AppStream data and the changelog. The manual
+# pages' headers (packaging/man/) name the version and date too: change
+# them with these.
+set(uda_release_date 2026-12-24)
+set(uda_release_stamp "Thu, 24 Dec 2026 12:00:00 +0000")
+set(uda_maintainer "The uda developers <developers@uda-game.org>")
+set(uda_homepage "https://uda-game.org/")
+
+# Every program of the project. The title is the window's and the desktop
+# entry's name; the id names the desktop entry, the AppStream data and
+# the icon.
+set(uda_programs uda uda_walk)
+set(uda_title "UDA")
+set(uda_comment "Spin a textured cube over a painted backdrop")
+set(uda_keywords "cube;texture;OpenGL;spin;")
+set(uda_categories "Game;")
+set(uda_walk_title "UDA WALK")
+set(uda_walk_comment "Walk a dungeon carved out of a block of rock")
+set(uda_walk_keywords "dungeon;maze;labyrinth;explore;map;")
+set(uda_walk_categories "Game;AdventureGame;")
+set(uda_id_prefix org.uda_game)
 
 if(CMAKE_CROSSCOMPILING)
   # make_textures cannot run here: take the textures a native build made.
@@ -23,24 +43,65 @@ else()
   set(uda_texture_dir "$<TARGET_FILE_DIR:uda>/bmp_cube")
 endif()
 
+# Under /usr, relative to the prefix; the launcher finds the others from
+# where it lies.
+set(uda_launcher_dir games)
+set(program_dir lib/games/uda)
+set(texture_dir share/games/uda/bmp_cube)
+set(uda_packaging ${CMAKE_CURRENT_LIST_DIR}/packaging)
+set(uda_generated ${CMAKE_BINARY_DIR}/packaging)
+# The package's folders as Debian wants them, whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# Compressed as Debian asks: at most, and without a name or time stamp, so
+# that the same page gives the same bytes.
+function(uda_gzip source target)
+  execute_process(COMMAND gzip -9nc ${source} OUTPUT_FILE ${target} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "gzip could not compress ${source}")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endfunction()
+
 set(uda_installed_programs)
-while(uda_programs)
-  list(POP_FRONT uda_programs program title)
+foreach(program IN LISTS uda_programs)
   if(NOT TARGET ${program})
     continue()
   endif()
   list(APPEND uda_installed_programs ${program})
   install(TARGETS ${program} RUNTIME DESTINATION . COMPONENT run_folder)
-  if(NOT WIN32)
-    install(TARGETS ${program} RUNTIME DESTINATION lib/uda COMPONENT deb EXCLUDE_FROM_ALL)
-    install(PROGRAMS ${CMAKE_CURRENT_LIST_DIR}/packaging/launcher RENAME ${program} DESTINATION bin
-            COMPONENT deb EXCLUDE_FROM_ALL)
-    configure_file(${CMAKE_CURRENT_LIST_DIR}/packaging/program.desktop.in
-                   ${CMAKE_BINARY_DIR}/packaging/${program}.desktop @ONLY)
-    install(FILES ${CMAKE_BINARY_DIR}/packaging/${program}.desktop DESTINATION share/applications
-            COMPONENT deb EXCLUDE_FROM_ALL)
+  if(WIN32)
+    continue()
   endif()
-endwhile()
+  set(id ${uda_id_prefix}.${program})
+  set(title "${${program}_title}")
+  set(comment "${${program}_comment}")
+  set(keywords "${${program}_keywords}")
+  set(categories "${${program}_categories}")
+  install(TARGETS ${program} RUNTIME DESTINATION ${program_dir} COMPONENT deb EXCLUDE_FROM_ALL)
+  configure_file(${uda_packaging}/launcher.in ${uda_generated}/${program} @ONLY)
+  install(PROGRAMS ${uda_generated}/${program} DESTINATION ${uda_launcher_dir} COMPONENT deb EXCLUDE_FROM_ALL)
+  configure_file(${uda_packaging}/program.desktop.in ${uda_generated}/${id}.desktop @ONLY)
+  install(FILES ${uda_generated}/${id}.desktop DESTINATION share/applications COMPONENT deb EXCLUDE_FROM_ALL)
+  configure_file(${uda_packaging}/${id}.metainfo.xml.in ${uda_generated}/${id}.metainfo.xml @ONLY)
+  install(FILES ${uda_generated}/${id}.metainfo.xml DESTINATION share/metainfo COMPONENT deb EXCLUDE_FROM_ALL)
+  foreach(size 48 128 256)
+    install(FILES ${uda_packaging}/icons/${size}/${id}.png DESTINATION share/icons/hicolor/${size}x${size}/apps
+            COMPONENT deb EXCLUDE_FROM_ALL)
+  endforeach()
+  uda_gzip(${uda_packaging}/man/${program}.6 ${uda_generated}/${program}.6.gz)
+  install(FILES ${uda_generated}/${program}.6.gz DESTINATION share/man/man6 COMPONENT deb EXCLUDE_FROM_ALL)
+endforeach()
+
+if(NOT WIN32)
+  # A package made here is its own upstream: a native package, whose
+  # changelog is changelog.gz.
+  configure_file(${uda_packaging}/changelog.in ${uda_generated}/changelog @ONLY)
+  uda_gzip(${uda_generated}/changelog ${uda_generated}/changelog.gz)
+  install(FILES ${uda_packaging}/copyright ${uda_generated}/changelog.gz DESTINATION share/doc/uda
+          COMPONENT deb EXCLUDE_FROM_ALL)
+endif()
 
 if(CMAKE_CROSSCOMPILING AND NOT UDA_TEXTURE_DIR)
   install(CODE "message(FATAL_ERROR \"Set UDA_TEXTURE_DIR to a native build's bmp_cube/ to install the cross build\")"
@@ -49,32 +110,66 @@ else()
   install(DIRECTORY ${uda_texture_dir}/ DESTINATION bmp_cube COMPONENT run_folder
           FILES_MATCHING PATTERN "*.bmp")
   if(NOT WIN32)
-    install(DIRECTORY ${uda_texture_dir}/ DESTINATION share/uda/bmp_cube COMPONENT deb EXCLUDE_FROM_ALL
+    install(DIRECTORY ${uda_texture_dir}/ DESTINATION ${texture_dir} COMPONENT deb EXCLUDE_FROM_ALL
             FILES_MATCHING PATTERN "*.bmp")
   endif()
 endif()
 install(DIRECTORY DESTINATION map COMPONENT run_folder)
 
 set(CPACK_PACKAGE_NAME uda)
-set(CPACK_PACKAGE_VERSION 0.1.0)
-set(CPACK_PACKAGE_VENDOR "uda")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A spinning textured cube over a software frame, and a block dungeon")
-set(CPACK_PACKAGE_CONTACT "uda developers <uda@localhost>")
+set(CPACK_PACKAGE_VERSION ${uda_version})
+set(CPACK_PACKAGE_VENDOR "The uda developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "textured cube demo and grid dungeon walker")
+set(CPACK_PACKAGE_CONTACT "${uda_maintainer}")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${uda_homepage}")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES TRUE)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
+  # The installer needs makensis (Debian's nsis); without it, the .zip alone.
+  find_program(UDA_MAKENSIS makensis)
+  if(UDA_MAKENSIS)
+    list(APPEND CPACK_GENERATOR NSIS)
+    set(CPACK_NSIS_EXECUTABLE "${UDA_MAKENSIS}")
+  endif()
   set(CPACK_PACKAGE_FILE_NAME "uda-${CPACK_PACKAGE_VERSION}-windows-x64")
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY uda)
+  # Our own installer script (NSIS.template.in): per user, into
+  # %LOCALAPPDATA%\Programs\uda.
+  set(CPACK_MODULE_PATH ${uda_packaging})
+  set(CPACK_UDA_ICON ${uda_packaging}/icons/uda.ico)
+  set(CPACK_UDA_TITLES)
+  foreach(program IN LISTS uda_installed_programs)
+    list(APPEND CPACK_UDA_TITLES "${${program}_title}")
+  endforeach()
 else()
   set(CPACK_GENERATOR "TGZ;DEB")
   set(CPACK_PACKAGE_FILE_NAME "uda-${CPACK_PACKAGE_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION games)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${uda_maintainer}")
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${uda_homepage}")
+  # The extended description; cpack puts the summary above it.
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"Two small OpenGL programs that draw into one border-less window a
+320 x 240 picture magnified one to four times.
+.
+uda shows a brick cube turning over a painted backdrop, with a title bar,
+lines of text and a crosshair at the pointer; the function keys change
+the magnification and the texture, the arrow keys the cube's spin.
+.
+uda_walk carves a dungeon out of a block of rock and lets the player walk
+through it cell by cell, with a minimap, flags, digging and filling, and
+ten map slots to save and load.")
   # The libraries the programs link come from dpkg-shlibdeps; SDL loads
   # libGL and Mesa's drivers by name at run time, which it cannot see.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libgl1-mesa-dri")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libglx-mesa0, libgl1-mesa-dri")
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 endif()
 # Which component, and where, depends on the generator (see the file).
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/packaging/per_generator.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${uda_packaging}/per_generator.cmake)
 set(CPACK_UDA_BINARY_DIR ${CMAKE_BINARY_DIR})
+set(CPACK_UDA_PROGRAMS ${uda_installed_programs})
 include(CPack)
