@@ -104,9 +104,30 @@ class walk : public ::testing::Test {
         std::filesystem::remove_all(run_dir, ignored);
     }
 
-    void grab(int settle_ms = 400)
+    // Grabs until the picture holds still: a step or a turn moves most of
+    // the view from one grab to the next, while a spinning flag cube or the
+    // frame counter change only a few pixels.
+    void grab()
     {
-        x_pause(s, settle_ms);
+        x_picture before;
+        ASSERT_TRUE(x_grab_window(s, &shot));
+        const bool still = x_wait_until(s, 5000, [&] {
+            before = shot;
+            x_pause(s, 60);
+            if (!x_grab_window(s, &shot) || shot.rgb.size() != before.rgb.size())
+                return false;
+            size_t differ = 0;
+            for (size_t i = 0; i < shot.rgb.size(); i += 3)
+                differ += shot.rgb[i] != before.rgb[i] || shot.rgb[i + 1] != before.rgb[i + 1] ||
+                          shot.rgb[i + 2] != before.rgb[i + 2];
+            return differ * 3 * 200 < shot.rgb.size();  // under half a percent
+        });
+        ASSERT_TRUE(still) << "the picture never held still";
+    }
+    // Grabs after waiting, for what must or must not happen within a time.
+    void grab_after(int ms)
+    {
+        x_pause(s, ms);
         ASSERT_TRUE(x_grab_window(s, &shot));
     }
     // Frame pixel (fx, fy), rows counted from the bottom, at zoom 3.
@@ -175,14 +196,9 @@ class walk : public ::testing::Test {
     // Grabs until the message shows.
     bool wait_for_message(const std::string &text, int timeout_ms)
     {
-        for (int waited = 0; waited < timeout_ms; waited += 250) {
-            grab(250);
-            if (message_mismatches(text) == 0)
-                return true;
-            if (!x_running(s))
-                return false;
-        }
-        return false;
+        return x_wait_until(s, timeout_ms, [&] {
+            return x_running(s) && x_grab_window(s, &shot) && message_mismatches(text) == 0;
+        });
     }
     // A tap, then a pause as a hand makes one: a release and the next press
     // within a millisecond or two are taken as the keyboard's repeat.
@@ -509,7 +525,7 @@ TEST_F(walk, a_held_w_keeps_stepping_and_a_tap_steps_once)
     grab();
     const int stopped = cells_walked();
     EXPECT_GE(stopped, 3);
-    grab(600);
+    grab_after(600);
     EXPECT_EQ(stopped, cells_walked()) << "it walked on after the key was let go";
 }
 
@@ -821,9 +837,9 @@ TEST_F(walk, the_map_line_lights_the_slots_that_hold_a_map)
             done += at(x, (progress_bar_bottom + progress_bar_top) / 2) == rgb(progress_bar_done);
         return done;
     };
-    grab(2500);
+    grab_after(2500);
     const int early = bar_done();
-    grab(3000);
+    grab_after(3000);
     const int later = bar_done();
     EXPECT_GT(early, 0) << "no bar";
     EXPECT_GE(later - early, 2 * (progress_bar_right - progress_bar_left + 1) / transfer_stages) << "the bar stood still";
