@@ -194,7 +194,7 @@ const char *check_before_saving(int number, bool *had_old)
             return reason_text;
         }
         if (error == ERROR_ACCESS_DENIED)
-            return "Cannot write in the map folder, none saved";
+            return "Map folder not writable, none saved";
         if (disk_full(error))
             return "Disk full, none saved";
         return "Cannot create map file, none saved";
@@ -210,7 +210,7 @@ const char *check_before_saving(int number, bool *had_old)
     HANDLE probe = CreateFileA(filename, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (probe == INVALID_HANDLE_VALUE && GetLastError() == ERROR_CANT_ACCESS_FILE)
-        return "Map file is not a regular file, none saved";
+        return "Not a regular file, none saved";
     if (probe != INVALID_HANDLE_VALUE)
         CloseHandle(probe);
     *had_old = true;
@@ -254,7 +254,7 @@ bool save_map(int number)
         if (disk_full(error))
             return give_up_save(file, full);
         if (error == ERROR_ACCESS_DENIED)
-            return give_up_save(file, "Cannot write in the map folder, none saved");
+            return give_up_save(file, "Map folder not writable, none saved");
         return give_up_save(file, "Cannot create map file, none saved");
     }
 
@@ -284,8 +284,8 @@ bool save_map(int number)
             return give_up_save(file, had_old ? "Map file is read-only, old one kept"
                                               : "Cannot create map file, none saved");
         if (error == ERROR_NOT_SAME_DEVICE)
-            return give_up_save(file, had_old ? "Map file is on another disk, old one kept"
-                                              : "Map file is on another disk, none saved");
+            return give_up_save(file, had_old ? "Map on another disk, old one kept"
+                                              : "Map on another disk, none saved");
         return give_up_save(file, had_old ? "Cannot replace map, old one kept" : "Cannot create map file, none saved");
     }
     temp_filename[0] = '\0';
@@ -304,13 +304,13 @@ const char *open_failure(DWORD error)
     switch (error) {
     case ERROR_FILE_NOT_FOUND: return "No such map file, nothing loaded";
     case ERROR_PATH_NOT_FOUND: return "No map folder, nothing loaded";
-    case ERROR_CANT_ACCESS_FILE: return "Map file is not a regular file, nothing loaded";
+    case ERROR_CANT_ACCESS_FILE: return "Not a regular file, nothing loaded";
     case ERROR_SHARING_VIOLATION: return "Map file in use, nothing loaded";
     case ERROR_ACCESS_DENIED: {
         const DWORD attributes = GetFileAttributesA(filename);
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
             return "Map file is a folder, nothing loaded";
-        return "Map file access denied, nothing loaded";
+        return "Access denied, nothing loaded";
     }
     default: return "Cannot open map file, nothing loaded";
     }

@@ -1,6 +1,7 @@
 // Map files: the layout on disk, save and load in full, and every way a save
 // or a load can fail without losing the old file or changing a cell.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,8 +205,8 @@ TEST_F(map_files, load_of_a_file_that_is_not_a_saved_map_changes_no_cell_and_say
         {"missing file", none, 0, 0, nullptr, 0, "No such map file, nothing loaded", 0},
         {"no map folder", no_map_folder, 0, 0, nullptr, 0, "No map folder, nothing loaded", 0},
         {"a folder in its place", folder, 0, 0, nullptr, 0, "Map file is a folder, nothing loaded", 0},
-        {"a FIFO with no writer", fifo, 0, 0, nullptr, 0, "Map file is not a regular file, nothing loaded", 0},
-        {"a link to /dev/zero", device, 0, 0, nullptr, 0, "Map file is not a regular file, nothing loaded", 0},
+        {"a FIFO with no writer", fifo, 0, 0, nullptr, 0, "Not a regular file, nothing loaded", 0},
+        {"a link to /dev/zero", device, 0, 0, nullptr, 0, "Not a regular file, nothing loaded", 0},
         {"empty file", bytes, 0, 0, nullptr, 0, "Map file too short, nothing loaded", 0},
         {"5,000,000 bytes", bytes, 5000000, 0, nullptr, 0, "Map file too short, nothing loaded", 0},
         {"one byte short", bytes, whole - 1, 0, nullptr, 0, "Map file too short, nothing loaded", 0},
@@ -213,7 +214,7 @@ TEST_F(map_files, load_of_a_file_that_is_not_a_saved_map_changes_no_cell_and_say
         {"a 2 in the first dungeon cell", bad_cell, whole, 0, nullptr, 0, "Not a map file, nothing loaded", 0},
         {"a 2 in the last flag cell", bad_cell, whole, whole - 1, nullptr, 0, "Not a map file, nothing loaded", 15},
         {"read fails in the flag section", bytes, whole, 0, "ReadFile", 10, "Map file unreadable, nothing loaded", 9},
-        {"cannot be opened", bytes, whole, 0, "CreateFileA", 1, "Map file access denied, nothing loaded", 0},
+        {"cannot be opened", bytes, whole, 0, "CreateFileA", 1, "Access denied, nothing loaded", 0},
     };
     // A whole file's worth of cells other than the maps', cut to each row's length.
     std::vector<unsigned char> other(whole + 1);
@@ -280,7 +281,7 @@ TEST_F(map_files, failed_save_keeps_the_old_file_byte_for_byte)
         {"rename over the old file", "MoveFileExA", 1, 0, "Cannot replace map, old one kept"},
         {"temporary file", "CreateFileA", 3, ERROR_GEN_FAILURE, "Cannot create map file, none saved"},
         {"temporary file, disk full", "CreateFileA", 3, ERROR_DISK_FULL, "Disk full, old map kept"},
-        {"temporary file, folder unwritable", "CreateFileA", 3, 0, "Cannot write in the map folder, none saved"},
+        {"temporary file, folder unwritable", "CreateFileA", 3, 0, "Map folder not writable, none saved"},
         {"lock held elsewhere", "CreateFileA", 1, ERROR_SHARING_VIOLATION, "Another save of map 2 is under way"},
     };
     // An old map of another length and content.
@@ -304,6 +305,27 @@ TEST_F(map_files, failed_save_keeps_the_old_file_byte_for_byte)
     // A later save goes through and replaces the old file whole.
     EXPECT_TRUE(save_map(2));
     EXPECT_TRUE(read_file("map/2.map") == expected_file());
+}
+
+// A real full disk: a 10 MB file system cannot take a 16 MB map. Needs the
+// right to mount, which root has outside a locked-down container.
+TEST_F(map_files, a_full_disk_is_named_and_leaves_no_file)
+{
+    ASSERT_EQ(mkdir("small", 0755), 0);
+    if (mount("tmpfs", "small", "tmpfs", 0, "size=10m") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    ASSERT_EQ(chdir("small"), 0);
+    ASSERT_EQ(mkdir("map", 0755), 0);
+    const bool saved = save_map(2);
+    const std::string reason = map_file_reason;
+    const std::vector<std::string> left = temp_files();
+    const bool map_there = exists("map/2.map");
+    ASSERT_EQ(chdir(".."), 0);
+    umount("small");
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(reason, "Disk full, none saved");
+    EXPECT_TRUE(left.empty()) << "the partial file is removed";
+    EXPECT_FALSE(map_there);
 }
 
 // A first save has no old map to keep, and says so.
@@ -348,8 +370,8 @@ TEST_F(map_files, a_save_that_cannot_work_says_why_before_its_first_screen)
         {"no map folder", no_map_folder, "No map folder, none saved"},
         {"map is a file", map_folder_is_a_file, "No map folder, none saved"},
         {"a folder named 3.map", target_folder, "Map file is a folder, none saved"},
-        {"a FIFO named 3.map", target_fifo, "Map file is not a regular file, none saved"},
-        {"3.map links to /dev/zero", target_device, "Map file is not a regular file, none saved"},
+        {"a FIFO named 3.map", target_fifo, "Not a regular file, none saved"},
+        {"3.map links to /dev/zero", target_device, "Not a regular file, none saved"},
         {"another save of map 3 holds its lock", locked, "Another save of map 3 is under way"},
     };
     for (const auto &r : rows) {
