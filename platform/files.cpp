@@ -229,35 +229,43 @@ static bool marked_elsewhere(int fd, int mark)
     lock.l_whence = SEEK_SET;
     lock.l_start = share_marks + mark * mark_range;
     lock.l_len = mark_range;
-    return fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+    return fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
-static bool marks_conflict(int fd, off_t own, bool reads, bool writes, DWORD share)
+enum share_answer { share_free, share_conflict, share_unsupported };
+
+static share_answer marks_conflict(int fd, off_t own, bool reads, bool writes, DWORD share)
 {
     // A descriptor can only take the lock its access allows.
     const short type = (fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY ? F_WRLCK : F_RDLCK;
     const bool wanted[mark_count] = {reads, writes, !(share & FILE_SHARE_READ), !(share & FILE_SHARE_WRITE)};
     for (int mark = 0; mark < mark_count; mark++)
         if (wanted[mark] && !set_mark(fd, own, mark, type))
-            return true;
+            return errno == EAGAIN || errno == EACCES ? share_conflict : share_unsupported;
     // Marks first, then the look: of two opens at once, at least one sees the other.
-    return (reads && marked_elsewhere(fd, mark_denies_read)) ||
-           (writes && marked_elsewhere(fd, mark_denies_write)) ||
-           (!(share & FILE_SHARE_READ) && marked_elsewhere(fd, mark_reads)) ||
-           (!(share & FILE_SHARE_WRITE) && marked_elsewhere(fd, mark_writes));
+    const bool conflict = (reads && marked_elsewhere(fd, mark_denies_read)) ||
+                          (writes && marked_elsewhere(fd, mark_denies_write)) ||
+                          (!(share & FILE_SHARE_READ) && marked_elsewhere(fd, mark_reads)) ||
+                          (!(share & FILE_SHARE_WRITE) && marked_elsewhere(fd, mark_writes));
+    return conflict ? share_conflict : share_free;
 }
 
 // Two opens that meet may each see the other's marks; both step back for a
 // moment and try again, so that one of them gets through. A handle that stays
-// open is still there after the tries.
+// open is still there after the tries. A file system without locks (some
+// network ones) shares everything rather than open nothing.
 static bool share_granted(int fd, int slot, bool reads, bool writes, DWORD share)
 {
     if (!reads && !writes)
         return true;  // asks for no data: Windows checks no sharing
     const off_t own = static_cast<off_t>(getpid()) * max_files + slot;
     for (int attempt = 0; attempt < 6; attempt++) {
-        if (!marks_conflict(fd, own, reads, writes, share))
+        const share_answer answer = marks_conflict(fd, own, reads, writes, share);
+        if (answer != share_conflict) {
+            if (answer == share_unsupported)
+                clear_marks(fd);
             return true;
+        }
         clear_marks(fd);
         timespec wait = {0, (1 + (own + attempt * 7 + time(nullptr)) % 3) * 1000000L};
         nanosleep(&wait, nullptr);
