@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,7 +53,9 @@ static const error_text system_texts[] = {
     {ERROR_GEN_FAILURE, "A device attached to the system is not functioning."},
     {ERROR_SHARING_VIOLATION, "The process cannot access the file because it is being used by another process."},
     {ERROR_NOT_SAME_DEVICE, "The system cannot move the file to a different disk drive."},
+    {ERROR_NO_MORE_FILES, "There are no more files."},
     {ERROR_HANDLE_DISK_FULL, "The disk is full."},
+    {ERROR_DISK_FULL, "There is not enough space on the disk."},
     {ERROR_FILE_EXISTS, "The file exists."},
     {ERROR_INVALID_PARAMETER, "The parameter is incorrect."},
     {ERROR_INSUFFICIENT_BUFFER, "The data area passed to a system call is too small."},
@@ -64,6 +68,7 @@ static const error_text system_texts[] = {
     {ERROR_CLASS_DOES_NOT_EXIST, "Class does not exist."},
     {ERROR_CLASS_HAS_WINDOWS, "Class still has open windows."},
     {ERROR_RESOURCE_NAME_NOT_FOUND, "The specified resource name cannot be found in the image file."},
+    {ERROR_CANT_ACCESS_FILE, "The file cannot be accessed by the system."},
     {ERROR_INVALID_PIXEL_FORMAT, "The pixel format is invalid."},
 };
 
@@ -107,6 +112,7 @@ static DWORD error_of_errno(int error)
     case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
     case EBADF: return ERROR_INVALID_HANDLE;
     case EINVAL: return ERROR_INVALID_PARAMETER;
+    case ENXIO: return ERROR_CANT_ACCESS_FILE;  // a FIFO without a reader, a socket
     default: return ERROR_GEN_FAILURE;
     }
 }
@@ -180,11 +186,106 @@ static int open_retrying(const char *path, int flags)
     return fd;
 }
 
-HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition, DWORD,
+// ---- share modes -------------------------------------------------------------------
+//
+// Windows refuses an open whose access another handle's share mode does not
+// allow, or whose share mode does not allow another handle's access, in any
+// process. Here each handle marks what it does and what it denies with
+// open-file-description locks, one byte of its own (from its process id and
+// slot) in a range per kind of mark, far past any data; then it looks for
+// the others' marks in the ranges that conflict. The marks go when the handle
+// is closed or its process dies, as a Windows handle does.
+
+static const off_t share_marks = static_cast<off_t>(1) << 62;
+static const off_t mark_range = static_cast<off_t>(1) << 32;
+enum share_mark { mark_reads, mark_writes, mark_denies_read, mark_denies_write, mark_count };
+
+static bool set_mark(int fd, off_t own, int mark, short type)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = share_marks + mark * mark_range + own;
+    lock.l_len = 1;
+    return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+static void clear_marks(int fd)
+{
+    struct flock lock = {};
+    lock.l_type = F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = share_marks;
+    lock.l_len = mark_count * mark_range;
+    fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+// Whether another handle holds a mark of the kind: the probe asks for what
+// any mark blocks.
+static bool marked_elsewhere(int fd, int mark)
+{
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = share_marks + mark * mark_range;
+    lock.l_len = mark_range;
+    return fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+enum share_answer { share_free, share_conflict, share_unsupported };
+
+static share_answer marks_conflict(int fd, off_t own, bool reads, bool writes, DWORD share)
+{
+    // A descriptor can only take the lock its access allows.
+    const short type = (fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY ? F_WRLCK : F_RDLCK;
+    const bool wanted[mark_count] = {reads, writes, !(share & FILE_SHARE_READ), !(share & FILE_SHARE_WRITE)};
+    for (int mark = 0; mark < mark_count; mark++)
+        if (wanted[mark] && !set_mark(fd, own, mark, type))
+            return errno == EAGAIN || errno == EACCES ? share_conflict : share_unsupported;
+    // Marks first, then the look: of two opens at once, at least one sees the other.
+    const bool conflict = (reads && marked_elsewhere(fd, mark_denies_read)) ||
+                          (writes && marked_elsewhere(fd, mark_denies_write)) ||
+                          (!(share & FILE_SHARE_READ) && marked_elsewhere(fd, mark_reads)) ||
+                          (!(share & FILE_SHARE_WRITE) && marked_elsewhere(fd, mark_writes));
+    return conflict ? share_conflict : share_free;
+}
+
+// Two opens that meet may each see the other's marks; both step back for a
+// moment and try again, so that one of them gets through. A handle that stays
+// open is still there after the tries. A file system without locks (some
+// network ones) shares everything rather than open nothing.
+static bool share_granted(int fd, int slot, bool reads, bool writes, DWORD share)
+{
+    if (!reads && !writes)
+        return true;  // asks for no data: Windows checks no sharing
+    const off_t own = static_cast<off_t>(getpid()) * max_files + slot;
+    for (int attempt = 0; attempt < 6; attempt++) {
+        const share_answer answer = marks_conflict(fd, own, reads, writes, share);
+        if (answer != share_conflict) {
+            if (answer == share_unsupported)
+                clear_marks(fd);
+            return true;
+        }
+        clear_marks(fd);
+        timespec wait = {0, (1 + (own + attempt * 7 + time(nullptr)) % 3) * 1000000L};
+        nanosleep(&wait, nullptr);
+    }
+    return false;
+}
+
+// ---- opening -----------------------------------------------------------------------
+
+// Only regular files and folders are files to Windows. A FIFO, device or
+// socket is refused before it is opened, so that no open waits for a writer
+// or wakes a device; ERROR_CANT_ACCESS_FILE is what Windows answers for a
+// file system object it cannot open as a file.
+static bool special_file(const struct stat &info) { return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode); }
+
+HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition, DWORD,
                    HANDLE)
 {
     if (layer_call_fails(call_CreateFileA)) {
-        SetLastError(ERROR_ACCESS_DENIED);
+        SetLastError(layer_failure_error(call_CreateFileA, ERROR_ACCESS_DENIED));
         return INVALID_HANDLE_VALUE;
     }
     if (path == nullptr || path[0] == '\0') {
@@ -193,7 +294,6 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
     }
     bool can_read = (access & (GENERIC_READ | FILE_READ_DATA)) != 0;
     bool can_write = (access & (GENERIC_WRITE | FILE_WRITE_DATA)) != 0;
-    int mode = can_write ? (can_read ? O_RDWR : O_WRONLY) : O_RDONLY;
     if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING ||
         (disposition == TRUNCATE_EXISTING && !can_write)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -208,30 +308,38 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
     }
     std::string name = posix_path(path);
 
+    struct stat info;
+    if (disposition != CREATE_NEW && stat(name.c_str(), &info) == 0 && special_file(info)) {
+        SetLastError(ERROR_CANT_ACCESS_FILE);
+        return INVALID_HANDLE_VALUE;
+    }
+    // Without data access only the file's kind is looked at.
+    int mode = can_write ? (can_read ? O_RDWR : O_WRONLY) : O_RDONLY;
+    if (!can_read && !can_write && disposition == OPEN_EXISTING)
+        mode = O_PATH;
+    const int extra = O_NONBLOCK | O_NOCTTY;
+
     int fd = -1;
     bool existed = false;
     switch (disposition) {
     case CREATE_NEW:
-        fd = open_retrying(name.c_str(), mode | O_CREAT | O_EXCL);
+        fd = open_retrying(name.c_str(), mode | extra | O_CREAT | O_EXCL);
         break;
     case OPEN_EXISTING:
-        fd = open_retrying(name.c_str(), mode);
-        existed = true;
-        break;
     case TRUNCATE_EXISTING:
-        fd = open_retrying(name.c_str(), mode | O_TRUNC);
+        fd = open_retrying(name.c_str(), mode | extra);
         existed = true;
         break;
     case CREATE_ALWAYS:
     case OPEN_ALWAYS:
         // Open first so the caller can learn whether the file was there.
         for (int attempt = 0; attempt < 8; attempt++) {
-            fd = open_retrying(name.c_str(), mode | (disposition == CREATE_ALWAYS ? O_TRUNC : 0));
+            fd = open_retrying(name.c_str(), mode | extra);
             if (fd >= 0 || errno != ENOENT) {
                 existed = fd >= 0;
                 break;
             }
-            fd = open_retrying(name.c_str(), mode | O_CREAT | O_EXCL);
+            fd = open_retrying(name.c_str(), mode | extra | O_CREAT | O_EXCL);
             if (fd >= 0 || errno != EEXIST)
                 break;
         }
@@ -242,11 +350,25 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
         SetLastError(error == EEXIST ? ERROR_FILE_EXISTS : path_error(error, name));
         return INVALID_HANDLE_VALUE;
     }
-    // A folder is not a file here, as on Windows.
-    struct stat info;
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    // A folder is not a file here, as on Windows; nor is anything that took
+    // the place of a file since the look above.
+    DWORD refusal = ERROR_SUCCESS;
+    if (fstat(fd, &info) != 0)
+        refusal = error_of_errno(errno);
+    else if (S_ISDIR(info.st_mode))
+        refusal = ERROR_ACCESS_DENIED;
+    else if (special_file(info))
+        refusal = ERROR_CANT_ACCESS_FILE;
+    else if (!share_granted(fd, slot, can_read, can_write, share))
+        refusal = ERROR_SHARING_VIOLATION;
+    else if ((disposition == TRUNCATE_EXISTING || (disposition == CREATE_ALWAYS && existed)) &&
+             ftruncate(fd, 0) != 0)
+        refusal = error_of_errno(errno);
+    if (refusal == ERROR_SUCCESS && !(fcntl(fd, F_GETFL) & O_PATH))
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (refusal != ERROR_SUCCESS) {
         close(fd);
-        SetLastError(ERROR_ACCESS_DENIED);
+        SetLastError(refusal);
         return INVALID_HANDLE_VALUE;
     }
     files[slot] = file_record{true, fd, can_read, can_write};
@@ -255,12 +377,171 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
     return handle_of(slot);
 }
 
+DWORD GetFileSize(HANDLE file, LPDWORD size_high)
+{
+    file_record *record = record_of(file);
+    struct stat info;
+    if (record == nullptr || fstat(record->fd, &info) != 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return INVALID_FILE_SIZE;
+    }
+    uint64_t size = static_cast<uint64_t>(info.st_size);
+    if (size_high != nullptr)
+        *size_high = static_cast<DWORD>(size >> 32);
+    // Windows sets the error either way, so that a size whose low part looks
+    // like the failure value can be told from one.
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(size);
+}
+
+// Follows links as Windows does; a file without any write permission is
+// read-only, as MoveFileExA sees it too.
+DWORD GetFileAttributesA(LPCSTR path)
+{
+    if (path == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    std::string name = posix_path(path);
+    struct stat info;
+    if (stat(name.c_str(), &info) != 0) {
+        SetLastError(path_error(errno, name));
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    if (S_ISDIR(info.st_mode))
+        return FILE_ATTRIBUTE_DIRECTORY;
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+}
+
+DWORD GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
+
+// ---- folder searches -----------------------------------------------------------------
+
+struct search_record {
+    bool used;
+    DIR *folder;
+    std::string path;     // the folder, to look each name up in
+    std::string pattern;  // the last part of the name searched for
+};
+
+static const int max_searches = 16;
+static search_record searches[max_searches];
+static const uintptr_t search_handle_base = 0x10000;
+
+static search_record *search_of(HANDLE handle)
+{
+    uintptr_t value = reinterpret_cast<uintptr_t>(handle);
+    if (value % 4 != 0 || value < search_handle_base || value >= search_handle_base + 4 * max_searches)
+        return nullptr;
+    search_record *record = &searches[(value - search_handle_base) / 4];
+    return record->used ? record : nullptr;
+}
+
+// '*' any run of characters, '?' any one, letters in either case, as Windows
+// matches names.
+static bool name_matches(const char *pattern, const char *name)
+{
+    if (*pattern == '\0')
+        return *name == '\0';
+    if (*pattern == '*')
+        return name_matches(pattern + 1, name) || (*name != '\0' && name_matches(pattern, name + 1));
+    if (*name == '\0')
+        return false;
+    if (*pattern != '?' && strncasecmp(pattern, name, 1) != 0)
+        return false;
+    return name_matches(pattern + 1, name + 1);
+}
+
+static bool next_match(search_record *search, LPWIN32_FIND_DATAA found)
+{
+    while (dirent *entry = readdir(search->folder)) {
+        if (!name_matches(search->pattern.c_str(), entry->d_name))
+            continue;
+        size_t length = strlen(entry->d_name);
+        if (length >= sizeof found->cFileName)
+            continue;
+        struct stat info;
+        if (stat((search->path + "/" + entry->d_name).c_str(), &info) != 0 &&
+            lstat((search->path + "/" + entry->d_name).c_str(), &info) != 0)
+            continue;  // gone since the folder was read
+        *found = WIN32_FIND_DATAA{};
+        found->dwFileAttributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY
+                                  : (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? FILE_ATTRIBUTE_READONLY
+                                                                                        : FILE_ATTRIBUTE_NORMAL;
+        uint64_t size = S_ISDIR(info.st_mode) ? 0 : static_cast<uint64_t>(info.st_size);
+        found->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+        found->nFileSizeLow = static_cast<DWORD>(size);
+        memcpy(found->cFileName, entry->d_name, length + 1);
+        return true;
+    }
+    return false;
+}
+
+HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA found)
+{
+    if (pattern == nullptr || found == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::string name = posix_path(pattern);
+    size_t slash = name.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+    int slot = 0;
+    while (slot < max_searches && searches[slot].used)
+        slot++;
+    if (slot == max_searches) {
+        SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+        return INVALID_HANDLE_VALUE;
+    }
+    DIR *dir = last.empty() ? nullptr : opendir(folder.c_str());
+    if (dir == nullptr) {
+        SetLastError(last.empty() ? ERROR_FILE_NOT_FOUND : errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
+                                                                            : path_error(errno, folder + "/x"));
+        return INVALID_HANDLE_VALUE;
+    }
+    searches[slot] = search_record{true, dir, folder, last};
+    if (!next_match(&searches[slot], found)) {
+        closedir(dir);
+        searches[slot] = search_record{};
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    return reinterpret_cast<HANDLE>(search_handle_base + 4 * static_cast<uintptr_t>(slot));
+}
+
+BOOL FindNextFileA(HANDLE handle, LPWIN32_FIND_DATAA found)
+{
+    search_record *search = search_of(handle);
+    if (search == nullptr || found == nullptr) {
+        SetLastError(search == nullptr ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!next_match(search, found)) {
+        SetLastError(ERROR_NO_MORE_FILES);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL FindClose(HANDLE handle)
+{
+    search_record *search = search_of(handle);
+    if (search == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    closedir(search->folder);
+    *search = search_record{};
+    return TRUE;
+}
+
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read_count, LPOVERLAPPED overlapped)
 {
     if (read_count != nullptr)
         *read_count = 0;
     if (layer_call_fails(call_ReadFile)) {
-        SetLastError(ERROR_READ_FAULT);
+        SetLastError(layer_failure_error(call_ReadFile, ERROR_READ_FAULT));
         return FALSE;
     }
     file_record *record = record_of(file);
@@ -300,7 +581,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD to_write, LPDWORD written, LPO
     if (written != nullptr)
         *written = 0;
     if (layer_call_fails(call_WriteFile)) {
-        SetLastError(ERROR_WRITE_FAULT);
+        SetLastError(layer_failure_error(call_WriteFile, ERROR_WRITE_FAULT));
         return FALSE;
     }
     file_record *record = record_of(file);
@@ -338,7 +619,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD to_write, LPDWORD written, LPO
 BOOL FlushFileBuffers(HANDLE file)
 {
     if (layer_call_fails(call_FlushFileBuffers)) {
-        SetLastError(ERROR_WRITE_FAULT);
+        SetLastError(layer_failure_error(call_FlushFileBuffers, ERROR_WRITE_FAULT));
         return FALSE;
     }
     file_record *record = record_of(file);
@@ -415,7 +696,7 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags)
 {
     // As when another process holds the old file open.
     if (layer_call_fails(call_MoveFileExA)) {
-        SetLastError(ERROR_SHARING_VIOLATION);
+        SetLastError(layer_failure_error(call_MoveFileExA, ERROR_SHARING_VIOLATION));
         return FALSE;
     }
     if (existing == nullptr || replacement == nullptr) {

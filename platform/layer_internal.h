@@ -23,6 +23,8 @@ enum layer_call {
 
 // testing.cpp: true when a test asked this call of the function to fail.
 bool layer_call_fails(layer_call call);
+// The error a failing call reports: the test's choice, or the call's usual one.
+DWORD layer_failure_error(layer_call call, DWORD usual);
 // testing.cpp: true when Sleep should only record the pause.
 bool layer_sleep_recorded(DWORD milliseconds);
 // testing.cpp: most bytes one WriteFile may write, 0 for no limit.

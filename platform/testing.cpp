@@ -16,6 +16,7 @@ static const char *const call_names[layer_call_count] = {
 
 // Calls of each function still to go before the chosen one fails (0: none chosen).
 static int calls_until_failure[layer_call_count];
+static DWORD failure_errors[layer_call_count];  // 0: the call's usual error
 static bool recording_sleeps = false;
 static std::vector<DWORD> recorded_sleeps;
 static DWORD write_limit = 0;
@@ -34,6 +35,11 @@ bool layer_sleep_recorded(DWORD milliseconds)
         return false;
     recorded_sleeps.push_back(milliseconds);
     return true;
+}
+
+DWORD layer_failure_error(layer_call call, DWORD usual)
+{
+    return failure_errors[call] != 0 ? failure_errors[call] : usual;
 }
 
 DWORD layer_write_limit() { return write_limit; }
@@ -67,11 +73,14 @@ unsigned long long test_sleep_total()
 
 void test_clear_sleeps() { recorded_sleeps.clear(); }
 
-void test_fail_call(const char *function_name, int nth)
+void test_fail_call(const char *function_name, int nth) { test_fail_call_with(function_name, nth, 0); }
+
+void test_fail_call_with(const char *function_name, int nth, DWORD error)
 {
     for (int i = 0; i < layer_call_count; i++) {
         if (function_name != nullptr && strcmp(function_name, call_names[i]) == 0) {
             calls_until_failure[i] = nth > 0 ? nth : 0;
+            failure_errors[i] = error;
             return;
         }
     }
@@ -92,6 +101,8 @@ void test_reset_platform()
 {
     for (int &n : calls_until_failure)
         n = 0;
+    for (DWORD &e : failure_errors)
+        e = 0;
     recording_sleeps = false;
     recorded_sleeps.clear();
     write_limit = 0;

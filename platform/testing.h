@@ -18,6 +18,9 @@ void test_clear_sleeps();
 // WriteFile, FlushFileBuffers, MoveFileExA.
 void test_fail_call(const char *function_name, int nth);
 inline void test_fail_next(const char *function_name) { test_fail_call(function_name, 1); }
+// The same, the failing call reporting this error (e.g. ERROR_HANDLE_DISK_FULL
+// from WriteFile, as when the disk fills up).
+void test_fail_call_with(const char *function_name, int nth, DWORD error);
 
 // WriteFile writes at most this many bytes per call (0: no limit), as a
 // platform may, so that callers must write the rest.

@@ -3,7 +3,11 @@
 
 // Both return true on success. A failed save leaves the map file already on
 // disk as it was; a failed load changes no cell. Either way a progress screen
-// shows the reason, which also stays here ("" after a success).
+// shows the reason, which also stays here ("" after a success). A save holds
+// map/<n>.map.lock while it runs, so that another save of the same number,
+// in any process, is refused; it writes a temporary file of its own and
+// removes those of saves that died. A load takes only a file of exactly the
+// saved length whose cells are all 0 or 1.
 bool save_map(int number);
 bool load_map(int number);
 

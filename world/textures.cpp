@@ -96,6 +96,7 @@ static bool refuse_open()
     if (error == ERROR_FILE_NOT_FOUND) return refuse("no such file");
     if (error == ERROR_PATH_NOT_FOUND) return refuse("no such folder");
     if (error == ERROR_ACCESS_DENIED) return refuse("access denied");
+    if (error == ERROR_CANT_ACCESS_FILE) return refuse("not a regular file");
     return refuse("cannot be opened");
 }
 

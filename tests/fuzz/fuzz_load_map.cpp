@@ -1,11 +1,12 @@
 // Feeds each input to load_map as map/<n>.map in a folder of its own, the
-// way the program finds a map file. A file that is not whole must leave
-// every cell as it was and say why; one that is whole, or longer, must load
-// exactly its stored bytes.
+// way the program finds a map file. Only a file of exactly the saved length
+// whose bytes are all cells (0 or 1) loads, and then exactly its stored
+// bytes; any other must leave every cell as it was and say why.
 //
 // A whole map file is 16 MB and an input is small, so the first byte may
 // make the input stand for a file that repeats it, cut to a length the next
-// three bytes pick: a whole file, one short of whole, or one longer.
+// three bytes pick: a whole file, one short of whole, or one longer; or a
+// whole file of the low bits of the input's bytes, which is a map.
 //
 // There is no window here and no progress screen: the stages' pauses are
 // recorded, not slept.
@@ -81,8 +82,9 @@ size_t file_length(const uint8_t *data, size_t size)
     if (size < 4)
         return size;
     const size_t pick = static_cast<size_t>(data[1]) << 16 | static_cast<size_t>(data[2]) << 8 | data[3];
-    switch (data[0] % 4) {
+    switch (data[0] % 8) {
     case 1:
+    case 4:
         return whole;
     case 2:
         return whole - 1 - pick % whole;  // pick 7,999,998 leaves the dungeon section alone
@@ -107,8 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (size_t done = 0; done < file.size();) {
         const size_t n = done == 0 ? std::min(size, file.size()) : std::min(done, file.size() - done);
         memcpy(file.data() + done, done == 0 ? data : file.data(), n);
+        if (done == 0 && size >= 4 && data[0] % 8 == 4)
+            for (size_t i = 0; i < n; ++i)
+                file[i] &= 1;
         done += n;
     }
+    bool all_cells = true;
+    for (unsigned char byte : file)
+        all_cells = all_cells && byte <= 1;
 
     if (fchdir(own_folder) != 0)
         abort();
@@ -120,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (fchdir(caller_folder) != 0)
         abort();
 
-    if (file.size() < whole) {
+    if (file.size() != whole || !all_cells) {
         // Refused, said why, and not one cell touched.
         if (loaded || map_file_reason[0] == '\0')
             abort();
@@ -129,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     // The dungeon section, then the flag section, byte for byte, with all 17
-    // screens; anything past both is not read, and the last cells are kept.
+    // screens; the last cells are kept.
     if (!loaded || map_file_reason[0] != '\0' || test_sleep_count() != 17)
         abort();
     if (memcmp(dungeon_map, file.data(), section) != 0 || memcmp(flag_map, file.data() + section, section) != 0)

@@ -87,12 +87,15 @@ int main(int argc, char **argv)
     for (size_t i = 0; i < mixed.size(); ++i) mixed[i] = static_cast<uint8_t>(i % 3);
     write_file(root / "load_map" / "mixed.map", mixed);
     // The map target reads a first byte of 1, 2 or 3 as a file built from the
-    // input: whole, short of whole by a picked amount, or longer.
+    // input: whole, short of whole by a picked amount, or longer; 4 as a
+    // whole file of the low bits of the input's bytes.
     const struct {
         const char *name;
         std::vector<uint8_t> bytes;
     } map_lengths[] = {
-        {"whole.map", {1, 0, 0, 0, 0, 1, 2, 255}},
+        {"whole_not_cells.map", {1, 0, 0, 0, 0, 1, 2, 255}},
+        {"whole_cells.map", {1, 0, 0, 0, 0, 1, 1, 0}},
+        {"whole_low_bits.map", {4, 0, 0, 0, 7, 2, 255, 1}},
         {"one_byte_short.map", {2, 0, 0, 0, 1, 0}},
         {"dungeon_section_only.map", {2, 0x7a, 0x11, 0xfe, 0, 1}},  // 7,999,998 short: 7,999,999 bytes
         {"one_chunk.map", {2, 0xe4, 0xe1, 0xbd, 1, 1}},            // 14,999,997 short: 1,000,000 bytes

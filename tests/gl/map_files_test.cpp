@@ -1,9 +1,11 @@
 // Map files: the layout on disk, save and load in full, and every way a save
 // or a load can fail without losing the old file or changing a cell.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,13 +40,23 @@ std::string run_folder;
 
 bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
 
-// Every byte value, the odd ones too: a file may hold them.
+// Cells of both kinds, in patterns that tell the maps and their places apart.
 void fill_maps()
 {
     for (size_t i = 0; i < cells; ++i) {
-        dungeon_map[i] = static_cast<unsigned char>(i % 251);
-        flag_map[i] = static_cast<unsigned char>((i * 7 + 3) % 253);
+        dungeon_map[i] = static_cast<unsigned char>(i % 3 == 0);
+        flag_map[i] = static_cast<unsigned char>((i * 7 + 3) % 5 == 0);
     }
+}
+
+// The temporary files in map/: none once a save has ended, however it ended.
+std::vector<std::string> temp_files()
+{
+    std::vector<std::string> names;
+    for (const std::filesystem::directory_entry &e : std::filesystem::directory_iterator("map"))
+        if (e.path().extension() == ".tmp")
+            names.push_back(e.path().filename().string());
+    return names;
 }
 
 // The file that save_map would write for the maps as they are now.
@@ -144,7 +156,7 @@ TEST_F(map_files, save_to_a_new_number_writes_both_sections_with_seventeen_scree
     const std::vector<unsigned char> file = read_file("map/7.map");
     ASSERT_EQ(file.size(), 15999998u);
     EXPECT_TRUE(file == expected_file()) << "dungeon cells 0..7,999,998 then flag cells 0..7,999,998";
-    EXPECT_FALSE(exists("map/7.map.tmp"));
+    EXPECT_TRUE(temp_files().empty());
 
     expect_screens("Saving dungeon maps", "Saving flag maps", "Saving variables");
     EXPECT_EQ(frame_count, frames_before + 17) << "each screen composes a fresh frame";
@@ -179,33 +191,60 @@ TEST_F(map_files, save_then_load_restores_every_stored_cell)
     expect_screens("Loading dungeon maps", "Loading flag maps", "Loading variables");
 }
 
-TEST_F(map_files, load_of_a_file_that_is_not_whole_changes_no_cell)
+TEST_F(map_files, load_of_a_file_that_is_not_a_saved_map_changes_no_cell_and_says_why)
 {
+    enum kind { none, bytes, bad_cell, fifo, device, folder, no_map_folder };
     struct row {
         const char *what;
-        long file_bytes;  // -1: no file
+        kind how;
+        long file_bytes;     // the file's length, for bytes and bad_cell
+        long bad_at;         // bad_cell: where a 2 stands
         const char *fail_call;
         int nth;
         const char *reason;
+        int pauses;          // pauses before the reason's: the screens that went by
     };
+    const long whole = 15999998;
     const row rows[] = {
-        {"missing file", -1, nullptr, 0, "No such map file, nothing loaded"},
-        {"empty file", 0, nullptr, 0, "Map file too short, nothing loaded"},
-        {"5,000,000 bytes", 5000000, nullptr, 0, "Map file too short, nothing loaded"},
-        {"one byte short", 15999997, nullptr, 0, "Map file too short, nothing loaded"},
-        {"read fails in the flag section", 15999998, "ReadFile", 10, "Map file unreadable, nothing loaded"},
-        {"cannot be opened", 15999998, "CreateFileA", 1, "Cannot open map file, nothing loaded"},
+        {"missing file", none, 0, 0, nullptr, 0, "No such map file, nothing loaded", 0},
+        {"no map folder", no_map_folder, 0, 0, nullptr, 0, "No map folder, nothing loaded", 0},
+        {"a folder in its place", folder, 0, 0, nullptr, 0, "Map file is a folder, nothing loaded", 0},
+        {"a FIFO with no writer", fifo, 0, 0, nullptr, 0, "Not a regular file, nothing loaded", 0},
+        {"a link to /dev/zero", device, 0, 0, nullptr, 0, "Not a regular file, nothing loaded", 0},
+        {"empty file", bytes, 0, 0, nullptr, 0, "Map file too short, nothing loaded", 0},
+        {"5,000,000 bytes", bytes, 5000000, 0, nullptr, 0, "Map file too short, nothing loaded", 0},
+        {"one byte short", bytes, whole - 1, 0, nullptr, 0, "Map file too short, nothing loaded", 0},
+        {"one byte long", bytes, whole + 1, 0, nullptr, 0, "Map file too long, nothing loaded", 0},
+        {"a 2 in the first dungeon cell", bad_cell, whole, 0, nullptr, 0, "Not a map file, nothing loaded", 0},
+        {"a 2 in the last flag cell", bad_cell, whole, whole - 1, nullptr, 0, "Not a map file, nothing loaded", 15},
+        {"read fails in the flag section", bytes, whole, 0, "ReadFile", 10, "Map file unreadable, nothing loaded", 9},
+        {"cannot be opened", bytes, whole, 0, "CreateFileA", 1, "Access denied, nothing loaded", 0},
     };
-    // A whole file's worth of other bytes, cut to each row's length.
-    std::vector<unsigned char> other(15999998);
+    // A whole file's worth of cells other than the maps', cut to each row's length.
+    std::vector<unsigned char> other(whole + 1);
     for (size_t i = 0; i < other.size(); ++i)
-        other[i] = static_cast<unsigned char>(i % 7 + 100);
+        other[i] = static_cast<unsigned char>(i % 7 == 0);
     for (const row &r : rows) {
         SCOPED_TRACE(r.what);
-        std::filesystem::remove("map/5.map");
-        if (r.file_bytes >= 0) {
-            ASSERT_TRUE(write_file("map/5.map", std::vector<unsigned char>(other.begin(), other.begin() + r.file_bytes)));
+        std::filesystem::remove_all("map");
+        ASSERT_TRUE(std::filesystem::create_directory("map"));
+        if (r.how == bytes || r.how == bad_cell) {
+            std::vector<unsigned char> file(other.begin(), other.begin() + r.file_bytes);
+            if (r.how == bad_cell)
+                file[static_cast<size_t>(r.bad_at)] = 2;
+            ASSERT_TRUE(write_file("map/5.map", file));
         }
+        if (r.how == fifo) {
+            ASSERT_EQ(mkfifo("map/5.map", 0644), 0);
+        }
+        if (r.how == device) {
+            ASSERT_EQ(symlink("/dev/zero", "map/5.map"), 0);
+        }
+        if (r.how == folder) {
+            ASSERT_TRUE(std::filesystem::create_directory("map/5.map"));
+        }
+        if (r.how == no_map_folder)
+            std::filesystem::remove_all("map");
         const std::vector<unsigned char> before = maps_now();
         capture_text_c(true);
         test_clear_sleeps();
@@ -215,10 +254,14 @@ TEST_F(map_files, load_of_a_file_that_is_not_whole_changes_no_cell)
         EXPECT_FALSE(load_map(5));
         EXPECT_TRUE(maps_now() == before) << "no cell may change";
         expect_reason_shown(r.reason);
-        EXPECT_EQ(exists("map/5.map"), r.file_bytes >= 0) << "a load creates no file";
+        EXPECT_EQ(test_sleep_count(), r.pauses + 1) << "screens before the reason";
+        if (r.how == none) {
+            EXPECT_FALSE(exists("map/5.map")) << "a load creates no file";
+        }
         test_reset_platform();
         test_record_sleeps(true);
     }
+    std::filesystem::create_directories("map");
 }
 
 TEST_F(map_files, failed_save_keeps_the_old_file_byte_for_byte)
@@ -227,15 +270,23 @@ TEST_F(map_files, failed_save_keeps_the_old_file_byte_for_byte)
         const char *what;
         const char *fail_call;
         int nth;
+        DWORD error;  // 0: the call's usual one
         const char *reason;
     };
+    // With an old map there, a save opens the lock, looks at the old map,
+    // then creates its temporary file: CreateFileA calls 1, 2 and 3.
     const row rows[] = {
-        {"first write", "WriteFile", 1, "Write failed, old map kept"},
-        {"write in the middle", "WriteFile", 9, "Write failed, old map kept"},
-        {"last write", "WriteFile", 16, "Write failed, old map kept"},
-        {"flush", "FlushFileBuffers", 1, "Write failed, old map kept"},
-        {"rename over the old file", "MoveFileExA", 1, "Cannot replace map, old one kept"},
-        {"temporary file", "CreateFileA", 1, "Cannot create map file, none saved"},
+        {"first write", "WriteFile", 1, 0, "Write failed, old map kept"},
+        {"write in the middle", "WriteFile", 9, 0, "Write failed, old map kept"},
+        {"last write", "WriteFile", 16, 0, "Write failed, old map kept"},
+        {"disk full in the middle", "WriteFile", 9, ERROR_HANDLE_DISK_FULL, "Disk full, old map kept"},
+        {"disk full at the flush", "FlushFileBuffers", 1, ERROR_DISK_FULL, "Disk full, old map kept"},
+        {"flush", "FlushFileBuffers", 1, 0, "Write failed, old map kept"},
+        {"rename over the old file", "MoveFileExA", 1, 0, "Cannot replace map, old one kept"},
+        {"temporary file", "CreateFileA", 3, ERROR_GEN_FAILURE, "Cannot create map file, none saved"},
+        {"temporary file, disk full", "CreateFileA", 3, ERROR_DISK_FULL, "Disk full, old map kept"},
+        {"temporary file, folder unwritable", "CreateFileA", 3, 0, "Map folder not writable, none saved"},
+        {"lock held elsewhere", "CreateFileA", 1, ERROR_SHARING_VIOLATION, "Another save of map 2 is under way"},
     };
     // An old map of another length and content.
     std::vector<unsigned char> old_file(1234567);
@@ -246,11 +297,11 @@ TEST_F(map_files, failed_save_keeps_the_old_file_byte_for_byte)
         SCOPED_TRACE(r.what);
         capture_text_c(true);
         test_clear_sleeps();
-        test_fail_call(r.fail_call, r.nth);
+        test_fail_call_with(r.fail_call, r.nth, r.error);
 
         EXPECT_FALSE(save_map(2));
         EXPECT_TRUE(read_file("map/2.map") == old_file);
-        EXPECT_FALSE(exists("map/2.map.tmp")) << "the partial file is removed";
+        EXPECT_TRUE(temp_files().empty()) << "the partial file is removed";
         expect_reason_shown(r.reason);
         test_reset_platform();
         test_record_sleeps(true);
@@ -258,6 +309,164 @@ TEST_F(map_files, failed_save_keeps_the_old_file_byte_for_byte)
     // A later save goes through and replaces the old file whole.
     EXPECT_TRUE(save_map(2));
     EXPECT_TRUE(read_file("map/2.map") == expected_file());
+}
+
+// A real full disk: a 10 MB file system cannot take a 16 MB map. Needs the
+// right to mount, which root has outside a locked-down container.
+TEST_F(map_files, a_full_disk_is_named_and_leaves_no_file)
+{
+    ASSERT_EQ(mkdir("small", 0755), 0);
+    if (mount("tmpfs", "small", "tmpfs", 0, "size=10m") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    ASSERT_EQ(chdir("small"), 0);
+    ASSERT_EQ(mkdir("map", 0755), 0);
+    const bool saved = save_map(2);
+    const std::string reason = map_file_reason;
+    const std::vector<std::string> left = temp_files();
+    const bool map_there = exists("map/2.map");
+    ASSERT_EQ(chdir(".."), 0);
+    umount("small");
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(reason, "Disk full, none saved");
+    EXPECT_TRUE(left.empty()) << "the partial file is removed";
+    EXPECT_FALSE(map_there);
+}
+
+// A first save has no old map to keep, and says so.
+TEST_F(map_files, a_first_save_that_fails_claims_no_old_map)
+{
+    const struct {
+        const char *fail_call;
+        int nth;
+        DWORD error;
+        const char *reason;
+    } rows[] = {
+        {"WriteFile", 4, ERROR_HANDLE_DISK_FULL, "Disk full, none saved"},
+        {"WriteFile", 4, 0, "Write failed, none saved"},
+        {"CreateFileA", 2, ERROR_DISK_FULL, "Disk full, none saved"},
+        {"MoveFileExA", 1, 0, "Cannot create map file, none saved"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(std::string(r.fail_call) + " " + r.reason);
+        capture_text_c(true);
+        test_clear_sleeps();
+        test_fail_call_with(r.fail_call, r.nth, r.error);
+        EXPECT_FALSE(save_map(9));
+        EXPECT_FALSE(exists("map/9.map"));
+        EXPECT_TRUE(temp_files().empty());
+        expect_reason_shown(r.reason);
+        test_reset_platform();
+        test_record_sleeps(true);
+    }
+}
+
+// What stands in the way of a save is found before anything is written: the
+// reason is the first and only screen, and nothing in the folder changes
+// (but the lock file, which stays).
+TEST_F(map_files, a_save_that_cannot_work_says_why_before_its_first_screen)
+{
+    enum kind { no_map_folder, map_folder_is_a_file, target_folder, target_fifo, target_device, locked };
+    const struct {
+        const char *what;
+        kind how;
+        const char *reason;
+    } rows[] = {
+        {"no map folder", no_map_folder, "No map folder, none saved"},
+        {"map is a file", map_folder_is_a_file, "No map folder, none saved"},
+        {"a folder named 3.map", target_folder, "Map file is a folder, none saved"},
+        {"a FIFO named 3.map", target_fifo, "Not a regular file, none saved"},
+        {"3.map links to /dev/zero", target_device, "Not a regular file, none saved"},
+        {"another save of map 3 holds its lock", locked, "Another save of map 3 is under way"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        std::filesystem::remove_all("map");
+        HANDLE lock = INVALID_HANDLE_VALUE;
+        switch (r.how) {
+        case no_map_folder: break;
+        case map_folder_is_a_file: ASSERT_TRUE(write_file("map", {1, 2, 3})); break;
+        default: ASSERT_TRUE(std::filesystem::create_directory("map")); break;
+        }
+        if (r.how == target_folder) {
+            ASSERT_TRUE(std::filesystem::create_directory("map/3.map"));
+        }
+        if (r.how == target_fifo) {
+            ASSERT_EQ(mkfifo("map/3.map", 0644), 0);
+        }
+        if (r.how == target_device) {
+            ASSERT_EQ(symlink("/dev/zero", "map/3.map"), 0);
+        }
+        if (r.how == locked) {
+            ASSERT_TRUE(write_file("map/3.map", {1, 0, 1}));
+        }
+        if (r.how == locked) {
+            lock = CreateFileA(".\\map\\3.map.lock", GENERIC_READ, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
+            ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+        }
+        std::vector<std::string> before;
+        if (r.how != no_map_folder && r.how != map_folder_is_a_file)
+            for (const auto &e : std::filesystem::directory_iterator("map"))
+                before.push_back(e.path().filename().string());
+        capture_text_c(true);
+        test_clear_sleeps();
+
+        EXPECT_FALSE(save_map(3));
+        expect_reason_shown(r.reason);
+        EXPECT_EQ(screen_lines().size(), 1u) << "the reason is the only screen";
+        EXPECT_EQ(test_sleep_count(), 1);
+        if (r.how == no_map_folder) {
+            EXPECT_FALSE(exists("map"));
+        }
+        if (r.how == map_folder_is_a_file) {
+            EXPECT_TRUE(read_file("map") == std::vector<unsigned char>({1, 2, 3}));
+        }
+        if (r.how != no_map_folder && r.how != map_folder_is_a_file) {
+            std::vector<std::string> after;
+            for (const auto &e : std::filesystem::directory_iterator("map"))
+                if (e.path().filename() != "3.map.lock")
+                    after.push_back(e.path().filename().string());
+            std::erase(before, "3.map.lock");
+            std::sort(before.begin(), before.end());
+            std::sort(after.begin(), after.end());
+            EXPECT_EQ(after, before);
+        }
+        if (r.how == locked) {
+            EXPECT_TRUE(read_file("map/3.map") == std::vector<unsigned char>({1, 0, 1}));
+        }
+        if (lock != INVALID_HANDLE_VALUE)
+            CloseHandle(lock);
+    }
+    // With the lock let go, the same save goes through.
+    std::filesystem::remove_all("map");
+    ASSERT_TRUE(std::filesystem::create_directory("map"));
+    EXPECT_TRUE(save_map(3)) << map_file_reason;
+}
+
+// Temporary files of dead saves go with the next save of any number; a file
+// another save still holds, and files that are no save's, stay.
+TEST_F(map_files, a_save_removes_what_dead_saves_left_and_nothing_else)
+{
+    ASSERT_TRUE(write_file("map/5.map.4242-0.tmp", {1, 2}));
+    ASSERT_TRUE(write_file("map/2.map.tmp", {3}));
+    ASSERT_TRUE(write_file("map/1.map.77-3.tmp", {4}));  // this save's own number
+    ASSERT_TRUE(write_file("map/notes.tmp", {5}));
+    ASSERT_TRUE(write_file("map/6.map.99-0.tmp", {6}));
+    ASSERT_TRUE(write_file("map/7.map.98-0.tmp", {7}));
+    // A save of map 6 under way holds its lock; one of map 7 holds its file.
+    HANDLE lock6 = CreateFileA(".\\map\\6.map.lock", GENERIC_READ, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
+    HANDLE temp7 = CreateFileA(".\\map\\7.map.98-0.tmp", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(lock6, INVALID_HANDLE_VALUE);
+    ASSERT_NE(temp7, INVALID_HANDLE_VALUE);
+
+    ASSERT_TRUE(save_map(1)) << map_file_reason;
+    std::vector<std::string> left = temp_files();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"6.map.99-0.tmp", "7.map.98-0.tmp", "notes.tmp"}));
+    CloseHandle(lock6);
+    CloseHandle(temp7);
 }
 
 // Saving over a map file keeps what Windows keeps: a read-only file is left
@@ -271,8 +480,9 @@ TEST_F(map_files, SaveOverAReadOnlyFileKeepsItAndSaysWhy)
     ASSERT_EQ(chmod("map/3.map", 0444), 0);
     EXPECT_FALSE(save_map(3));
     EXPECT_TRUE(read_file("map/3.map") == old_file);
-    EXPECT_FALSE(exists("map/3.map.tmp"));
+    EXPECT_TRUE(temp_files().empty());
     expect_reason_shown("Map file is read-only, old one kept");
+    EXPECT_EQ(test_sleep_count(), 1) << "found before the first screen";
 }
 
 TEST_F(map_files, SaveKeepsThePermissionsAndTheLinkOfTheOldFile)
@@ -291,7 +501,7 @@ TEST_F(map_files, SaveKeepsThePermissionsAndTheLinkOfTheOldFile)
     ASSERT_TRUE(save_map(6)) << map_file_reason;
     EXPECT_TRUE(std::filesystem::is_symlink("map/6.map"));
     EXPECT_TRUE(read_file("kept/6.map") == expected_file());
-    EXPECT_FALSE(exists("map/6.map.tmp"));
+    EXPECT_TRUE(temp_files().empty());
 }
 
 }  // namespace

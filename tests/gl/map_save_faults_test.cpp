@@ -214,10 +214,12 @@ TEST_F(unwritable_map_folder, save_returns_false_changes_nothing_and_says_why)
     const struct {
         const char *what;
         kind how;
+        const char *reason;
     } rows[] = {
-        {"map is a regular file, not a folder", map_is_a_file},
-        {"map folder of mode 0555 (not for root, whom modes do not stop)", folder_read_only},
-        {"map folder marked immutable (root included)", folder_immutable},
+        {"map is a regular file, not a folder", map_is_a_file, "No map folder, none saved"},
+        {"map folder of mode 0555 (not for root, whom modes do not stop)", folder_read_only,
+         "Map folder not writable, none saved"},
+        {"map folder marked immutable (root included)", folder_immutable, "Map folder not writable, none saved"},
     };
     const std::vector<unsigned char> old_bytes = old_map_bytes();
     const fs::path old_map = map_folder / (std::to_string(map_number) + ".map");
@@ -250,15 +252,15 @@ TEST_F(unwritable_map_folder, save_returns_false_changes_nothing_and_says_why)
         EXPECT_EQ(memcmp(dungeon_map, dungeon_before.data(), cells), 0);
         EXPECT_EQ(memcmp(flag_map, flags_before.data(), cells), 0);
         // The user sees why, in yellow at the progress screens' place, for a second.
-        EXPECT_STREQ(map_file_reason, "Cannot create map file, none saved");
+        EXPECT_STREQ(map_file_reason, row.reason);
         ASSERT_FALSE(captured_text_c().empty());
         const captured_text &shown = captured_text_c().back();
         EXPECT_EQ(shown.text, map_file_reason);
         EXPECT_EQ(shown.x, 20);
         EXPECT_EQ(shown.y, 100);
         EXPECT_TRUE(shown.r == 255 && shown.g == 255 && shown.b == 0);
-        ASSERT_GE(test_sleep_count(), 1);
-        EXPECT_EQ(test_sleep_ms(test_sleep_count() - 1), 1000u);
+        ASSERT_EQ(test_sleep_count(), 1) << "found before the first screen";
+        EXPECT_EQ(test_sleep_ms(0), 1000u);
         capture_text_c(false);
     }
     // Root skips the mode row, others the immutable one; one of the folder

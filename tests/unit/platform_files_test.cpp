@@ -9,8 +9,14 @@
 #include "support/file_folder.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <cstring>
@@ -260,6 +266,96 @@ TEST_F(platform_files, a_link_to_another_disk_is_refused_and_kept)
     EXPECT_EQ(get(real.string()), "real");
     EXPECT_EQ(get("new.bin"), "new");
     fs::remove_all(pattern);
+}
+
+// Nothing but a regular file opens as a file, and the refusal comes at once:
+// a FIFO without a writer would otherwise hold the open for good.
+TEST_F(platform_files, only_regular_files_open_and_none_waits)
+{
+    ASSERT_EQ(mkfifo("fifo", 0666), 0);
+    ASSERT_EQ(symlink("/dev/zero", "zero"), 0);
+    ASSERT_EQ(symlink("fifo", "link_to_fifo"), 0);
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    strcpy(address.sun_path, "socket");
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    fs::create_directory("folder");
+
+    const struct {
+        const char *path;
+        DWORD access, disposition, error;
+    } cases[] = {
+        {"fifo", GENERIC_READ, OPEN_EXISTING, ERROR_CANT_ACCESS_FILE},
+        {"fifo", GENERIC_WRITE, CREATE_ALWAYS, ERROR_CANT_ACCESS_FILE},
+        {"link_to_fifo", GENERIC_READ, OPEN_ALWAYS, ERROR_CANT_ACCESS_FILE},
+        {"zero", GENERIC_READ, OPEN_EXISTING, ERROR_CANT_ACCESS_FILE},
+        {"zero", 0, OPEN_EXISTING, ERROR_CANT_ACCESS_FILE},
+        {"socket", read_write, OPEN_EXISTING, ERROR_CANT_ACCESS_FILE},
+        {"folder", GENERIC_READ, OPEN_EXISTING, ERROR_ACCESS_DENIED},
+    };
+    for (const auto &c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(open(c.path, c.access, c.disposition), INVALID_HANDLE_VALUE) << c.path;
+        EXPECT_EQ(GetLastError(), c.error) << c.path;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.path;
+    }
+    close(listener);
+    EXPECT_EQ(fs::status("fifo").type(), fs::file_type::fifo) << "left as it was";
+}
+
+// Share modes hold between processes, and a killed holder lets go.
+TEST_F(platform_files, an_exclusive_handle_keeps_other_processes_out_until_its_process_dies)
+{
+    put("f.bin", "data");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        HANDLE held = open("f.bin", GENERIC_WRITE, OPEN_EXISTING);
+        const char answer = held != INVALID_HANDLE_VALUE ? 'y' : 'n';
+        if (write(ready[1], &answer, 1) != 1)
+            _exit(1);
+        pause();
+        _exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+
+    EXPECT_EQ(open("f.bin", GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    HANDLE shared = CreateFileA("f.bin", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_EQ(shared, INVALID_HANDLE_VALUE) << "the holder shares nothing";
+    HANDLE attributes_only = open("f.bin", 0, OPEN_EXISTING);
+    EXPECT_NE(attributes_only, INVALID_HANDLE_VALUE) << "no data asked for: no sharing checked";
+    CloseHandle(attributes_only);
+
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    close(ready[1]);
+    HANDLE after = open("f.bin", GENERIC_READ, OPEN_EXISTING);
+    EXPECT_NE(after, INVALID_HANDLE_VALUE) << "a dead process holds nothing";
+    CloseHandle(after);
+}
+
+TEST_F(platform_files, a_call_made_to_fail_can_report_the_error_asked_for)
+{
+    HANDLE file = open("f.bin", GENERIC_WRITE, CREATE_NEW);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    test_fail_call_with("WriteFile", 2, ERROR_HANDLE_DISK_FULL);
+    DWORD count = 0;
+    EXPECT_TRUE(WriteFile(file, "ab", 2, &count, nullptr));
+    EXPECT_FALSE(WriteFile(file, "cd", 2, &count, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_HANDLE_DISK_FULL));
+    test_fail_call("WriteFile", 1);
+    EXPECT_FALSE(WriteFile(file, "cd", 2, &count, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_FAULT)) << "the usual error again";
+    CloseHandle(file);
 }
 
 TEST(platform_time, recorded_pauses_add_up_without_sleeping)

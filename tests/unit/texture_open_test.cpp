@@ -55,6 +55,13 @@ TEST(load_bitmap_open, reasons_name_what_the_system_refused)
         EXPECT_EQ(load_bitmap(c.path, 0), c.loads) << c.path;
         EXPECT_STREQ(load_bitmap_reason, c.reason) << c.path;
     }
+#ifndef _WIN32
+    // A device in a texture's place is refused before it is opened, as a
+    // FIFO would be, which could otherwise hold the start-up for good.
+    fs::create_symlink("/dev/zero", dir / "bmp_cube" / "zero.bmp");
+    EXPECT_FALSE(load_bitmap(".\\bmp_cube\\zero.bmp", 0));
+    EXPECT_STREQ(load_bitmap_reason, "not a regular file");
+#endif
     // Loading only reads: nothing is made where nothing was.
     EXPECT_FALSE(fs::exists(dir / "bmp_cube" / "missing.bmp"));
     EXPECT_FALSE(fs::exists(dir / "no_folder"));

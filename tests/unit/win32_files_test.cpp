@@ -112,6 +112,99 @@ TEST_F(win32_files, moves_replace_only_when_asked)
     EXPECT_EQ(get("old.bin"), "new");
 }
 
+// A second open of a file meets the first one's share mode and access, as
+// between two processes; only the pairs that each allow the other open both.
+TEST_F(win32_files, share_modes_decide_whether_a_second_open_gets_in)
+{
+    const DWORD share_rw = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    const struct {
+        const char *name;
+        DWORD first_access, first_share, second_access, second_share;
+        bool second_opens;
+    } cases[] = {
+        {"exclusive writer, then a reader", GENERIC_WRITE, 0, GENERIC_READ, share_rw, false},
+        {"exclusive reader, then a reader", GENERIC_READ, 0, GENERIC_READ, share_rw, false},
+        {"exclusive reader, then an exclusive reader", GENERIC_READ, 0, GENERIC_READ, 0, false},
+        {"reader sharing reads, then a writer", GENERIC_READ, FILE_SHARE_READ, GENERIC_WRITE, share_rw, false},
+        {"reader sharing reads, then a reader", GENERIC_READ, FILE_SHARE_READ, GENERIC_READ, share_rw, true},
+        {"writer sharing both, then a writer", GENERIC_WRITE, share_rw, GENERIC_WRITE, share_rw, true},
+        {"writer sharing both, then a reader sharing only reads", GENERIC_WRITE, share_rw, GENERIC_READ,
+         FILE_SHARE_READ, false},
+        {"reader sharing both, then a reader denying writes", GENERIC_READ, share_rw, GENERIC_READ,
+         FILE_SHARE_READ, true},
+    };
+    put("f.bin", "data");
+    for (const auto &c : cases) {
+        HANDLE first = CreateFileA("f.bin", c.first_access, c.first_share, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(first, INVALID_HANDLE_VALUE) << c.name;
+        HANDLE second = CreateFileA("f.bin", c.second_access, c.second_share, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_EQ(second != INVALID_HANDLE_VALUE, c.second_opens) << c.name;
+        if (second != INVALID_HANDLE_VALUE)
+            CloseHandle(second);
+        else
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << c.name;
+        CloseHandle(first);
+        // Closed, the file is free again for anyone.
+        HANDLE again = open("f.bin", GENERIC_READ, OPEN_EXISTING);
+        EXPECT_NE(again, INVALID_HANDLE_VALUE) << c.name;
+        CloseHandle(again);
+    }
+    EXPECT_EQ(get("f.bin"), "data") << "a refused CREATE_ALWAYS or open truncates nothing";
+
+    // A refused CREATE_ALWAYS leaves the holder's bytes alone.
+    HANDLE holder = open("f.bin", GENERIC_WRITE, OPEN_EXISTING);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(open("f.bin", GENERIC_WRITE, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    CloseHandle(holder);
+    EXPECT_EQ(get("f.bin"), "data");
+}
+
+TEST_F(win32_files, attributes_size_and_searches_see_what_is_there)
+{
+    put("a.map.1-0.tmp", "12345");
+    put("b.map.tmp", "");
+    put("keep.map", "x");
+    fs::create_directory("dir.tmp");
+
+    EXPECT_EQ(GetFileAttributesA("dir.tmp") & FILE_ATTRIBUTE_DIRECTORY, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_EQ(GetFileAttributesA("keep.map") & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY), 0u);
+    fs::permissions("keep.map", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_NE(GetFileAttributesA("keep.map") & FILE_ATTRIBUTE_READONLY, 0u);
+    fs::permissions("keep.map", fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(GetFileAttributesA("gone.map"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(GetFileAttributesA("gone\\x.map"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+
+    HANDLE file = open("a.map.1-0.tmp", GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD high = 99;
+    EXPECT_EQ(GetFileSize(file, &high), 5u);
+    EXPECT_EQ(high, 0u);
+    CloseHandle(file);
+
+    WIN32_FIND_DATAA found;
+    std::string names;
+    HANDLE search = FindFirstFileA(".\\*.TMP", &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do
+        names += std::string(found.cFileName) +
+                 ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "/" : "") + " ";
+    while (FindNextFileA(search, &found));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+    EXPECT_TRUE(FindClose(search));
+    for (const char *name : {"a.map.1-0.tmp ", "b.map.tmp ", "dir.tmp/ "})
+        EXPECT_NE(names.find(name), std::string::npos) << name << " in " << names;
+    EXPECT_EQ(names.find("keep.map"), std::string::npos) << names;
+
+    EXPECT_EQ(FindFirstFileA(".\\*.none", &found), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
 TEST(win32_errors, error_codes_have_texts_that_fit_or_fail)
 {
     char text[128];

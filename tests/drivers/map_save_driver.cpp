@@ -1,0 +1,65 @@
+// One saver of the save race: saves maps of a chosen pattern as a map number
+// in a chosen run folder, so that a test can run several at once and kill
+// them. Each progress screen is a line on standard output, then a real pause
+// (the one-second pauses themselves are recorded, not slept); at the screen
+// asked to hold at, it waits for a byte on standard input. The last line says
+// whether the save went through and why not; the exit status says the same.
+//
+//   map_save_driver <folder> <map number> <pattern> <pause ms> <hold at screen, 0: none>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <unistd.h>
+
+#include "drivers/race_maps.h"
+#include "platform/platform.h"
+#include "platform/testing.h"
+#include "world/map_files.h"
+#include "world/voxel_map.h"
+
+namespace {
+
+int screens;
+int pause_ms;
+int hold_at;
+
+void on_screen(const char *stage)
+{
+    ++screens;
+    printf("screen %d %s\n", screens, stage);
+    fflush(stdout);
+    if (screens == hold_at) {
+        char byte;
+        if (read(0, &byte, 1) < 0)
+            _exit(5);
+    }
+    timespec wait = {pause_ms / 1000, (pause_ms % 1000) * 1000000L};
+    nanosleep(&wait, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 6 || chdir(argv[1]) != 0) {
+        fprintf(stderr, "usage: map_save_driver folder number pattern pause_ms hold_at\n");
+        return 2;
+    }
+    const int number = atoi(argv[2]);
+    const int pattern = atoi(argv[3]);
+    pause_ms = atoi(argv[4]);
+    hold_at = atoi(argv[5]);
+
+    dungeon_map = new unsigned char[map_cells];
+    flag_map = new unsigned char[map_cells];
+    for (size_t i = 0; i < static_cast<size_t>(map_cells); ++i) {
+        dungeon_map[i] = race_dungeon_cell(pattern, i);
+        flag_map[i] = race_flag_cell(pattern, i);
+    }
+    test_record_sleeps(true);
+    report_map_stages_to(on_screen);
+    const bool saved = save_map(number);
+    printf("%s %s\n", saved ? "saved" : "refused", map_file_reason);
+    fflush(stdout);
+    return saved ? 0 : 1;
+}
