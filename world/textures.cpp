@@ -246,7 +246,13 @@ void load_start_textures(const char *program)
 
 int upload_textures()
 {
+    // Name 0 is no texture: a context that hands out none cannot show them.
+    for (unsigned int &name : texture_name)
+        name = 0;
     glGenTextures(texture_count, texture_name);
+    for (unsigned int name : texture_name)
+        if (name == 0)
+            return 0;
     // Rows are width * 3 bytes with no padding, so unpack them byte-aligned.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int i = 0; i < texture_count; ++i) {

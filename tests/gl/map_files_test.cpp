@@ -121,7 +121,7 @@ class map_files : public ::testing::Test {
         test_reset_platform();
         test_record_sleeps(true);
         load_start_textures("uda");
-        report_map_stages_to([](const char *stage) { show_stage_over(draw_frame, stage); });
+        report_map_stages_to(capturing_stage_screen);
         ASSERT_TRUE(open_at_zoom(zoom_factor)) << render_window_error;
         create_frame_layers();
         paint_backdrop();

@@ -1,14 +1,12 @@
 #include "text_capture.h"
 
-#include "shell/frame_skeleton.h"
-#include "uda/compose.h"
-#include "text/text_draw.h"
-#include "shell/input_state.h"
-#include "shell/render_window.h"
-#include "uda/bindings.h"
-#include "world/state.h"
+#include <cstring>
 
-extern "C" void __real__Z11draw_text_ciiiii(int x, int y, int r, int g, int b);
+#include "frame/frame_layers.h"
+#include "shell/progress.h"
+#include "text/text_draw.h"
+#include "uda/compose.h"
+#include "world/state.h"
 
 static bool capturing = false;
 static std::vector<captured_text> captured;
@@ -21,9 +19,25 @@ void capture_text_c(bool on)
 
 const std::vector<captured_text> &captured_text_c() { return captured; }
 
-extern "C" void __wrap__Z11draw_text_ciiiii(int x, int y, int r, int g, int b)
+// The line shows in yellow at (20, 100) when drawing it there again in
+// yellow changes no pixel: each of its ink cells is yellow already. The
+// frame, the line and the pen are left as the screen left them.
+void capturing_stage_screen(const char *stage)
 {
-    if (capturing)
-        captured.push_back(captured_text{text_line, x, y, r, g, b, frame_count});
-    __real__Z11draw_text_ciiiii(x, y, r, g, b);
+    show_stage_over(draw_frame, stage);
+    if (!capturing)
+        return;
+    static unsigned char shown[4 * frame_pixels];
+    std::memcpy(shown, frame_layer, sizeof shown);
+    char line[sizeof text_line];
+    std::memcpy(line, text_line, sizeof line);
+    const int pen = pen_x, index = glyph_index, width = glyph_width;
+    draw_text_c(20, 100, 255, 255, 0);
+    const bool there = std::memcmp(shown, frame_layer, sizeof shown) == 0;
+    std::memcpy(frame_layer, shown, sizeof shown);
+    pen_x = pen;
+    glyph_index = index;
+    glyph_width = width;
+    captured.push_back(there ? captured_text{line, 20, 100, 255, 255, 0, frame_count}
+                             : captured_text{line, -1, -1, 0, 0, 0, frame_count});
 }

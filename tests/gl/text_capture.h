@@ -1,15 +1,18 @@
 #pragma once
-// Available in gl_tests only: records every line drawn with draw_text_c
-// while capturing is on. Linked through the linker's --wrap, so the
-// program's code has no test seam.
+// Available in gl_tests only: the map files' progress screen of these tests
+// (the shell's own, over uda's frame), which records each stage line it
+// shows while capturing is on, with where and in what colour it shows.
 #include <string>
 #include <vector>
 
 struct captured_text {
     std::string text;
-    int x, y, r, g, b;
-    int frame;  // frame_count when drawn
+    int x, y, r, g, b;  // (20, 100) yellow, or (-1, -1) black: not shown there
+    int frame;          // frame_count when drawn
 };
+
+// For report_map_stages_to.
+void capturing_stage_screen(const char *stage);
 
 void capture_text_c(bool on);
 const std::vector<captured_text> &captured_text_c();
