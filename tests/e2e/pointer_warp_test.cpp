@@ -122,28 +122,48 @@ protected:
 
 TEST_F(program_warp, crosshair_and_m_follow_warped_pointer)
 {
+    // Another program's window that takes the pointer's motion, as most do:
+    // the server then tells nobody else of a warp within it. Clear of the
+    // program's window in every place the rows below put that.
+    Window other = XCreateSimpleWindow(s.display, DefaultRootWindow(s.display), 0, 880, 150, 130, 0, 0, 0);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(s.display, other, CWOverrideRedirect, &attributes);
+    XSelectInput(s.display, other, PointerMotionMask);
+    XMapWindow(s.display, other);
+    XSync(s.display, False);
+
+    enum place { in_window, on_root, in_other };
     // Frame pixels are counted from the bottom left. Rows that land outside
     // the window name a screen point; M then brings the window to it.
     const struct {
         const char *what;
-        bool inside;
-        int a, b;  // inside: frame pixel; outside: screen point
+        place where;
+        int a, b;  // in the window: frame pixel; elsewhere: screen point
         bool press_m;
     } cases[] = {
-        {"into the window", true, 40, 200, false},
-        {"within it", true, 300, 20, false},
-        {"within it, then M", true, 160, 120, true},
-        {"outside, then M", false, 30, 40, true},
-        {"into the moved window", true, 10, 230, false},
-        {"outside again, then M", false, 250, 180, true},
+        {"into the window", in_window, 40, 200, false},
+        {"within it", in_window, 300, 20, false},
+        {"within it, then M", in_window, 160, 120, true},
+        {"within another program's window, then M", in_other, 60, 950, true},
+        {"outside, then M", on_root, 30, 40, true},
+        {"into the moved window", in_window, 10, 230, false},
+        {"outside again, then M", on_root, 250, 180, true},
     };
     for (const auto &c : cases) {
         int left, top, w, h;
         ASSERT_TRUE(x_window_geometry(s, &left, &top, &w, &h)) << c.what;
-        const int sx = c.inside ? left + c.a * zoom + zoom / 2 : c.a;
-        const int sy = c.inside ? top + (239 - c.b) * zoom + zoom / 2 : c.b;
+        const bool inside = c.where == in_window;
+        const int sx = inside ? left + c.a * zoom + zoom / 2 : c.a;
+        const int sy = inside ? top + (239 - c.b) * zoom + zoom / 2 : c.b;
+        if (c.where == in_other) {
+            // Into it first: leaving the program's window is seen, the
+            // second warp is not.
+            warp(s.display, sx + 20, sy + 20);
+            x_pause(s, 100);
+        }
         warp(s.display, sx, sy);
-        if (c.inside) {
+        if (inside) {
             EXPECT_TRUE(x_wait_until(s, 2000, [&] { return x_crosshair_shown(s, zoom, c.a, c.b); }))
                 << c.what << ": no crosshair at frame pixel " << c.a << "," << c.b;
         }
@@ -158,6 +178,7 @@ TEST_F(program_warp, crosshair_and_m_follow_warped_pointer)
     }
     EXPECT_TRUE(x_running(s));
     EXPECT_EQ("", x_program_stderr(s));
+    XDestroyWindow(s.display, other);
 }
 
 }  // namespace
