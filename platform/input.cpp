@@ -1,10 +1,14 @@
 // Key, button and pointer state, kept from the events of an X connection of
 // our own: XInput2 raw events on the root window report every key and
 // button system-wide, whatever has the focus, and say when the pointer
-// moved; motion over our own windows says where to. The state that
+// moved; XInput2 motion over our own windows and over the bare root window
+// says where to, warps included (a warp makes no raw event). The state that
 // GetAsyncKeyState and GetCursorPos report is read from memory; the server
-// is asked for the pointer's position only after it moved elsewhere, once a
-// frame at most. Without XInput2 every call asks, as it must.
+// is asked for the pointer's position, once a frame at most, only when it
+// may have moved unseen: after raw motion that no motion event followed,
+// and at each key or button press or release, since a warp over another
+// program's window or during a grab reaches us as nothing at all. Without
+// XInput2 every call asks, as it must.
 #include "platform/layer_internal.h"
 
 #include <SDL.h>
@@ -13,6 +17,7 @@
 #include <X11/keysym.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
@@ -175,6 +180,9 @@ static bool select_raw_events()
     XISetMask(bits, XI_RawButtonPress);
     XISetMask(bits, XI_RawButtonRelease);
     XISetMask(bits, XI_RawMotion);
+    // Motion over the bare root window, warps included; a window of another
+    // program that takes motion keeps it from us.
+    XISetMask(bits, XI_Motion);
     XIEventMask mask;
     mask.deviceid = XIAllMasterDevices;
     mask.mask_len = sizeof bits;
@@ -230,6 +238,20 @@ void layer_watch_window(unsigned long x_window)
     // Done before SDL's connection can destroy the window again: a request
     // naming a window that is gone would end the process.
     XSelectInput(x_display, x_window, StructureNotifyMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask);
+    // SDL selects XInput2 motion on its window, and the server then hands
+    // that window's motion to XInput2 clients alone: core motion would never
+    // come. Crossings come either way; the XInput2 ones keep them in order.
+    if (xi_opcode >= 0) {
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(bits, XI_Motion);
+        XISetMask(bits, XI_Enter);
+        XISetMask(bits, XI_Leave);
+        XIEventMask mask;
+        mask.deviceid = XIAllMasterDevices;
+        mask.mask_len = sizeof bits;
+        mask.mask = bits;
+        XISelectEvents(x_display, x_window, &mask, 1);
+    }
     library_may_hold_events = true;
     XSync(x_display, False);
 }
@@ -242,24 +264,47 @@ bool layer_window_origin(unsigned long x_window, int *x, int *y)
            XTranslateCoordinates(x_display, x_window, DefaultRootWindow(x_display), 0, 0, x, y, &child);
 }
 
-static void handle_raw(XGenericEventCookie *cookie)
+static void pointer_seen_at(double root_x, double root_y)
+{
+    // The whole pixel the server's own answers give.
+    pointer_x = static_cast<int>(std::floor(root_x));
+    pointer_y = static_cast<int>(std::floor(root_y));
+    pointer_moved = false;
+}
+
+static void handle_xi(XGenericEventCookie *cookie)
 {
     if (!XGetEventData(x_display, cookie))
         return;
     const XIRawEvent *raw = static_cast<const XIRawEvent *>(cookie->data);
     switch (cookie->evtype) {
+    // A press or release asks for the pointer too: what it acts on (M, a
+    // held button) then finds it where it is, however it got there.
     case XI_RawKeyPress:
     case XI_RawKeyRelease:
         set_key(static_cast<unsigned int>(raw->detail), cookie->evtype == XI_RawKeyPress);
+        pointer_moved = true;
         break;
     case XI_RawButtonPress:
     case XI_RawButtonRelease:
         if (raw->detail >= 1 && raw->detail <= 3)
             button_down[raw->detail] = cookie->evtype == XI_RawButtonPress;
+        pointer_moved = true;
         break;
     case XI_RawMotion:
         pointer_moved = true;
         break;
+    case XI_Motion: {
+        const XIDeviceEvent *motion = static_cast<const XIDeviceEvent *>(cookie->data);
+        pointer_seen_at(motion->root_x, motion->root_y);
+        break;
+    }
+    case XI_Enter:
+    case XI_Leave: {
+        const XIEnterEvent *crossing = static_cast<const XIEnterEvent *>(cookie->data);
+        pointer_seen_at(crossing->root_x, crossing->root_y);
+        break;
+    }
     default:
         break;
     }
@@ -271,21 +316,17 @@ static void handle(XEvent &event)
     switch (event.type) {
     case GenericEvent:
         if (event.xcookie.extension == xi_opcode)
-            handle_raw(&event.xcookie);
+            handle_xi(&event.xcookie);
         break;
     // Motion over our own windows and crossings of their edges say where
-    // the pointer is: the raw motion before them needs no question, and a
-    // warp, which makes no raw event, is seen too.
+    // the pointer is: the raw motion before them needs no question. Core
+    // events stand in where the server gives no XInput2 for the window.
     case MotionNotify:
-        pointer_x = event.xmotion.x_root;
-        pointer_y = event.xmotion.y_root;
-        pointer_moved = false;
+        pointer_seen_at(event.xmotion.x_root, event.xmotion.y_root);
         break;
     case EnterNotify:
     case LeaveNotify:
-        pointer_x = event.xcrossing.x_root;
-        pointer_y = event.xcrossing.y_root;
-        pointer_moved = false;
+        pointer_seen_at(event.xcrossing.x_root, event.xcrossing.y_root);
         break;
     case ConfigureNotify: {
         const XConfigureEvent &c = event.xconfigure;
