@@ -3,6 +3,7 @@
 // turned toward it, none out of its sight or reach.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -176,7 +177,7 @@ TEST_F(sight, flagged_cells_ahead_are_listed_and_those_behind_are_not)
 TEST_F(sight, on_the_carved_dungeon_no_handed_cell_lies_behind_the_eye_or_turns_away)
 {
     delete[] dungeon_map;
-    delete[] flag_map;
+    std::free(flag_map);
     create_maps();
     unsigned state = 99;
     auto draw = [&state]() {
