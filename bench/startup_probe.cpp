@@ -3,8 +3,9 @@
 //                         to its first presented frame
 //   startup_probe walk    the same for uda_walk
 //   startup_probe bare    a bare SDL2 OpenGL window of the same size drawing
-//                         the same first GL frame: five 128 x 128 textures
-//                         uploaded, the textured cube, the read-back and the
+//                         the same first GL frame with the program's GL
+//                         calls: five 128 x 128 textures uploaded, the fixed
+//                         state, the textured cube, the read-back and the
 //                         frame drawn back at zoom 3
 //   startup_probe steps   CPU time of each start-up step, and peak memory
 //                         after 120 frames at zoom 4
@@ -150,23 +151,43 @@ static int run_bare()
     gluPerspective(45.0, 960.0 / 720.0, 0.1, 100.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glEnable(GL_DEPTH_TEST);
+    static const float ambient[4] = {0.5f, 0.5f, 0.5f, 1}, diffuse[4] = {1, 1, 1, 1}, position[4] = {0, 0, 2, 1};
+    glEnable(GL_TEXTURE_2D);
+    glShadeModel(GL_SMOOTH);
     glClearColor(1.0f, 0.0f, 229 / 255.0f, 0.0f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glLightfv(GL_LIGHT1, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT1, GL_POSITION, position);
+    glEnable(GL_LIGHT1);
+    glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
     glViewport(0, 0, 320, 240);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, names[1]);
+    glColor3f(1, 1, 1);
     glTranslatef(0, 0, -10);
+    glRotatef(0, 1, 0, 0);
+    glRotatef(0, 0, -1, 0);
     draw_cube(1.0f);
     glDisable(GL_TEXTURE_2D);
     glLoadIdentity();
+    glFlush();
     glReadPixels(0, 0, 320, 240, GL_RGB, GL_UNSIGNED_BYTE, readback);
     glPixelZoom(3, 3);
+    glEnable(GL_TEXTURE_2D);
+    // The frame drawn back as the program shows it.
+    glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glDrawPixels(320, 240, GL_RGBA, GL_UNSIGNED_BYTE, frame);
     glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
     SDL_GL_SwapWindow(window);
     glFinish();
     std::printf("{\"mode\":\"bare\",\"first_frame_ms\":%.1f}\n", since_process_start_ms());
