@@ -9,6 +9,7 @@
 #include "walk/sight.h"
 #include "walk/walk_view.h"
 #include "walk/walker.h"
+#include "world/map_files.h"
 #include "world/voxel_map.h"
 
 bool full_map_shown = false;
@@ -46,18 +47,6 @@ unsigned get_u32(const unsigned char *p)
 {
     return static_cast<unsigned>(p[0]) | static_cast<unsigned>(p[1]) << 8 | static_cast<unsigned>(p[2]) << 16 |
            static_cast<unsigned>(p[3]) << 24;
-}
-
-bool write_all(HANDLE file, const unsigned char *data, DWORD length)
-{
-    while (length > 0) {
-        DWORD written = 0;
-        if (!WriteFile(file, data, length, &written, nullptr) || written == 0 || written > length)
-            return false;
-        data += written;
-        length -= written;
-    }
-    return true;
 }
 
 // The bytes read up to the file's end or the buffer's; -1 on a read error.

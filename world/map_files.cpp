@@ -15,6 +15,20 @@ void report_map_stages_to(void (*screen)(const char *stage))
     map_progress_screen = screen;
 }
 
+// WriteFile may take fewer bytes than asked; a call that takes none is a
+// failure, or the loop would never end.
+bool write_all(HANDLE file, const unsigned char *data, DWORD length)
+{
+    while (length > 0) {
+        DWORD writelength = 0;
+        if (!WriteFile(file, data, length, &writelength, nullptr) || writelength == 0 || writelength > length)
+            return false;
+        data += writelength;
+        length -= writelength;
+    }
+    return true;
+}
+
 namespace {
 
 constexpr DWORD chunk_bytes = 1000000;
@@ -40,20 +54,6 @@ void show_progress(const char *stage)
 {
     if (map_progress_screen)
         map_progress_screen(stage);
-}
-
-// WriteFile may take fewer bytes than asked; a call that takes none is a
-// failure, or the loop would never end.
-bool write_all(HANDLE file, const unsigned char *data, DWORD length)
-{
-    while (length > 0) {
-        DWORD writelength = 0;
-        if (!WriteFile(file, data, length, &writelength, nullptr) || writelength == 0 || writelength > length)
-            return false;
-        data += writelength;
-        length -= writelength;
-    }
-    return true;
 }
 
 enum read_result { read_complete, read_short, read_failed };

@@ -1,5 +1,6 @@
 #pragma once
 // Numbered map files holding both maps, with progress screens.
+#include "platform/platform.h"
 
 // Both return true on success. A failed save leaves the map file already on
 // disk as it was; a failed load changes no cell. Either way a progress screen
@@ -18,3 +19,7 @@ extern const char *map_file_reason;
 // files need not know how frames are drawn. Null, as at start: no screen,
 // the pauses all the same.
 void report_map_stages_to(void (*screen)(const char *stage));
+
+// Every byte written to the file, however many WriteFile takes a call; false
+// when a call fails or takes none. For the files kept beside a map too.
+bool write_all(HANDLE file, const unsigned char *data, DWORD length);
