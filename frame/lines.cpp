@@ -6,6 +6,13 @@
 
 // Deltas and the error term are 64-bit so that no pair of endpoints can
 // overflow; the current point always lies between the endpoints.
+void fill_box(int x0, int y0, int x1, int y1, unsigned char r, unsigned char g, unsigned char b)
+{
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            plot_pixel(x, y, r, g, b);
+}
+
 void draw_line(int x0, int y0, int x1, int y1, unsigned char r, unsigned char g, unsigned char b)
 {
     const int64_t dx = x1 > x0 ? int64_t{x1} - x0 : int64_t{x0} - x1;

@@ -4,6 +4,10 @@
 
 void draw_line(int x0, int y0, int x1, int y1, unsigned char r, unsigned char g, unsigned char b);
 
+// Every frame pixel from (x0, y0) to (x1, y1), corners included, in one
+// colour; pixels outside the frame are dropped.
+void fill_box(int x0, int y0, int x1, int y1, unsigned char r, unsigned char g, unsigned char b);
+
 // The white plus sign, 11 x 11 pixels, centred on frame point (cx, cy).
 void draw_crosshair_at(int cx, int cy);
 

@@ -160,6 +160,19 @@ static bool query_pointer(int *root_x, int *root_y, unsigned int *mask)
     return XQueryPointer(x_display, DefaultRootWindow(x_display), &root, &child, root_x, root_y, &x, &y, mask);
 }
 
+// The XInput2 events of the master devices that the window is to report.
+static bool select_xi_events(unsigned long window, const int *events, int count)
+{
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    for (int i = 0; i < count; ++i)
+        XISetMask(bits, events[i]);
+    XIEventMask mask;
+    mask.deviceid = XIAllMasterDevices;
+    mask.mask_len = sizeof bits;
+    mask.mask = bits;
+    return XISelectEvents(x_display, window, &mask, 1) == Success;
+}
+
 // Raw events for every key, button and motion of the master devices. 2.2
 // delivers them while another client holds a grab, too.
 static bool select_raw_events()
@@ -174,20 +187,11 @@ static bool select_raw_events()
         xi_opcode = -1;
         return false;
     }
-    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    XISetMask(bits, XI_RawKeyPress);
-    XISetMask(bits, XI_RawKeyRelease);
-    XISetMask(bits, XI_RawButtonPress);
-    XISetMask(bits, XI_RawButtonRelease);
-    XISetMask(bits, XI_RawMotion);
-    // Motion over the bare root window, warps included; a window of another
-    // program that takes motion keeps it from us.
-    XISetMask(bits, XI_Motion);
-    XIEventMask mask;
-    mask.deviceid = XIAllMasterDevices;
-    mask.mask_len = sizeof bits;
-    mask.mask = bits;
-    if (XISelectEvents(x_display, DefaultRootWindow(x_display), &mask, 1) != Success) {
+    // Motion over the bare root window too, warps included; a window of
+    // another program that takes motion keeps it from us.
+    const int events[] = {XI_RawKeyPress, XI_RawKeyRelease, XI_RawButtonPress, XI_RawButtonRelease,
+                          XI_RawMotion,   XI_Motion};
+    if (!select_xi_events(DefaultRootWindow(x_display), events, sizeof events / sizeof events[0])) {
         xi_opcode = -1;
         return false;
     }
@@ -242,15 +246,8 @@ void layer_watch_window(unsigned long x_window)
     // that window's motion to XInput2 clients alone: core motion would never
     // come. Crossings come either way; the XInput2 ones keep them in order.
     if (xi_opcode >= 0) {
-        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-        XISetMask(bits, XI_Motion);
-        XISetMask(bits, XI_Enter);
-        XISetMask(bits, XI_Leave);
-        XIEventMask mask;
-        mask.deviceid = XIAllMasterDevices;
-        mask.mask_len = sizeof bits;
-        mask.mask = bits;
-        XISelectEvents(x_display, x_window, &mask, 1);
+        const int events[] = {XI_Motion, XI_Enter, XI_Leave};
+        select_xi_events(x_window, events, sizeof events / sizeof events[0]);
     }
     library_may_hold_events = true;
     XSync(x_display, False);

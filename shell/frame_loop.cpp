@@ -37,13 +37,12 @@ void report_window_failure()
 // a press counts even when the key is up again by now.
 static bool escape_ends_loop(const program_record &program)
 {
-    const unsigned presses = key_presses[VK_ESCAPE] - escape_presses_seen;
-    escape_presses_seen = key_presses[VK_ESCAPE];
-    if (presses > 0)
+    const bool pressed = pressed_since(VK_ESCAPE, &escape_presses_seen);
+    if (pressed)
         escape_kept = program.escape_quits && !program.escape_quits();
     else if (!key_down[VK_ESCAPE])
         escape_kept = false;
-    return (presses > 0 || key_down[VK_ESCAPE]) && !escape_kept;
+    return (pressed || key_down[VK_ESCAPE]) && !escape_kept;
 }
 
 loop_pass_result frame_loop_pass(const program_record &program)

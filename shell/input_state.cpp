@@ -37,16 +37,27 @@ void clear_key_presses()
     press_first = press_count = 0;
 }
 
+static void count_press(int virtual_key)
+{
+    ++key_presses[virtual_key];
+    queue_press(static_cast<unsigned char>(virtual_key));
+}
+
+bool pressed_since(int virtual_key, unsigned *seen)
+{
+    const bool pressed = key_presses[virtual_key] != *seen;
+    *seen = key_presses[virtual_key];
+    return pressed;
+}
+
 static void set_key(WPARAM virtual_key, unsigned char down)
 {
     // The system keeps key codes below 256; anything larger has no entry.
     if (virtual_key >= 256)
         return;
     // A key-down that finds the key down is the keyboard's repeat.
-    if (down && !key_down[virtual_key]) {
-        ++key_presses[virtual_key];
-        queue_press(static_cast<unsigned char>(virtual_key));
-    }
+    if (down && !key_down[virtual_key])
+        count_press(static_cast<int>(virtual_key));
     key_down[virtual_key] = down;
 }
 
@@ -119,10 +130,7 @@ void forget_presses_unheard()
 
 void count_presses_unheard()
 {
-    for (int key = first_key_code; key < 256; ++key) {
-        if (GetAsyncKeyState(key) & 1) {
-            ++key_presses[key];
-            queue_press(static_cast<unsigned char>(key));
-        }
-    }
+    for (int key = first_key_code; key < 256; ++key)
+        if (GetAsyncKeyState(key) & 1)
+            count_press(key);
 }

@@ -8,6 +8,9 @@ extern unsigned char key_down[256];  // 1 after a key-down message, by virtual-k
 // Key-down messages that found the key up, so far: a press and its release
 // between two looks at key_down still count.
 extern unsigned key_presses[256];
+// Whether the key was pressed since *seen was taken from key_presses; takes
+// it again.
+bool pressed_since(int virtual_key, unsigned *seen);
 // The same presses as virtual-key codes in the order they came, for keys
 // whose order matters: oldest first, -1 when none is left. When it is full
 // the oldest press is dropped.
@@ -22,6 +25,7 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 // The key's (or mouse button's) state at the moment of the call, whatever
 // messages the window has had: 1 down, 0 up; key_released the complement.
 int key_pressed(int virtual_key);
+int key_released(int virtual_key);
 
 // While the program has no window (a zoom switch closes one and opens the
 // next), key presses reach no window procedure. forget_presses_unheard
@@ -31,4 +35,3 @@ int key_pressed(int virtual_key);
 // codes.
 void forget_presses_unheard();
 void count_presses_unheard();
-int key_released(int virtual_key);

@@ -87,8 +87,7 @@ static unsigned presses_seen[256];
 // press that comes and goes while the program is busy acts once.
 static bool held_by_messages(int key)
 {
-    const bool pressed = key_presses[key] != presses_seen[key];
-    presses_seen[key] = key_presses[key];
+    const bool pressed = pressed_since(key, &presses_seen[key]);
     return key_down[key] != 0 || pressed;
 }
 

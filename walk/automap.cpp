@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/frame_layers.h"
+#include "frame/lines.h"
 #include "platform/platform.h"
 #include "text/text_draw.h"
 #include "walk/sight.h"
@@ -31,11 +32,6 @@ unsigned char staging[seen_file_bytes + 1];
 
 char seen_name[64];
 char seen_temp_name[64];
-
-bool in_map(int x, int y, int level)
-{
-    return x >= 0 && x < map_size && y >= 0 && y < map_size && level >= 0 && level < map_levels;
-}
 
 void put_u32(unsigned char *p, unsigned v)
 {
@@ -87,11 +83,10 @@ constexpr int map_top = full_map_top;
 
 constexpr unsigned char map_unknown[3] = {10, 10, 14};
 
+// One cell's square, its top-left pixel at (left, top).
 void fill_block(int left, int top, const unsigned char rgb[3])
 {
-    for (int dy = 0; dy < map_cell_px; ++dy)
-        for (int dx = 0; dx < map_cell_px; ++dx)
-            plot_pixel(left + dx, top - dy, rgb[0], rgb[1], rgb[2]);
+    fill_box(left, top - map_cell_px + 1, left + map_cell_px - 1, top, rgb[0], rgb[1], rgb[2]);
 }
 
 int clamp(int v, int low, int high) { return v < low ? low : v > high ? high : v; }
@@ -102,7 +97,7 @@ void forget_explored() { std::memset(explored, 0, sizeof explored); }
 
 void mark_explored(int x, int y, int level)
 {
-    if (!in_map(x, y, level))
+    if (!cell_in_map(x, y, level))
         return;
     const int i = cell_index(x, y, level);
     explored[i >> 3] = static_cast<unsigned char>(explored[i >> 3] | 1u << (i & 7));
@@ -110,7 +105,7 @@ void mark_explored(int x, int y, int level)
 
 bool cell_explored(int x, int y, int level)
 {
-    if (!in_map(x, y, level))
+    if (!cell_in_map(x, y, level))
         return false;
     const int i = cell_index(x, y, level);
     return explored[i >> 3] >> (i & 7) & 1;
@@ -118,7 +113,7 @@ bool cell_explored(int x, int y, int level)
 
 map_shade explored_shade(int x, int y, int level)
 {
-    if (!in_map(x, y, level))
+    if (!cell_in_map(x, y, level))
         return shade_unknown;
     const unsigned char held = dungeon_map[cell_index(x, y, level)];
     if (held == 0)
@@ -130,7 +125,7 @@ map_shade explored_shade(int x, int y, int level)
     static const int beside[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     for (const auto &d : beside) {
         const int nx = x + d[0], ny = y + d[1];
-        if (in_map(nx, ny, level) && dungeon_map[cell_index(nx, ny, level)] == 0 && cell_explored(nx, ny, level))
+        if (cell_is_open(nx, ny, level) && cell_explored(nx, ny, level))
             return shade_rock;
     }
     return shade_unknown;
@@ -157,9 +152,8 @@ void full_map_origin(int *column, int *row)
 void draw_full_map()
 {
     // The odd row below the last cell row stays dark.
-    for (int x = 0; x < frame_width; ++x)
-        for (int y = view_bottom; y <= map_top - map_rows * map_cell_px; ++y)
-            plot_pixel(x, y, map_unknown[0], map_unknown[1], map_unknown[2]);
+    fill_box(0, view_bottom, frame_width - 1, map_top - map_rows * map_cell_px, map_unknown[0], map_unknown[1],
+             map_unknown[2]);
 
     int ox, oy;
     full_map_origin(&ox, &oy);
@@ -203,9 +197,7 @@ void draw_full_map()
 
     snprintf(text_line, sizeof text_line, "LEVEL %d   Tab or Esc: back", walker_level);
     const int length = static_cast<int>(std::strlen(text_line));
-    for (int y = map_top - 14; y <= map_top; ++y)
-        for (int x = 0; x < 8 + 8 * length; ++x)
-            plot_pixel(x, y, map_unknown[0], map_unknown[1], map_unknown[2]);
+    fill_box(0, map_top - 14, 7 + 8 * length, map_top, map_unknown[0], map_unknown[1], map_unknown[2]);
     draw_text_c(4, map_top - 1, 230, 230, 240);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/lines.h"
 #include "platform/platform.h"
 #include "text/text_draw.h"
 #include "walk/automap.h"
@@ -88,19 +89,12 @@ void draw_minimap()
     plot_pixel(minimap_centre_x, minimap_centre_y, minimap_walker[0], minimap_walker[1], minimap_walker[2]);
 }
 
-void fill_box(int x0, int y0, int x1, int y1, const unsigned char rgb[3])
-{
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            plot_pixel(x, y, rgb[0], rgb[1], rgb[2]);
-}
-
 // N, E, S and W round a needle that points the way the walker faces, north
 // up as on the maps; the facing's letter lit.
 void draw_compass()
 {
     fill_box(compass_centre_x - compass_radius, compass_centre_y - compass_radius, compass_centre_x + compass_radius,
-             compass_centre_y + compass_radius, panel);
+             compass_centre_y + compass_radius, panel[0], panel[1], panel[2]);
     static const char letters[4] = {'N', 'E', 'S', 'W'};
     // Each letter's bottom-left, from the centre (font_a: 9 rows, about
     // 5 columns).
@@ -120,7 +114,7 @@ void draw_compass()
 // Whether Page Up and Page Down lead anywhere from here.
 void draw_level_cues()
 {
-    fill_box(level_cue_x - 3, level_cue_y[1] - 8, frame_width - 3, level_cue_y[0] + 2, panel);
+    fill_box(level_cue_x - 3, level_cue_y[1] - 8, frame_width - 3, level_cue_y[0] + 2, panel[0], panel[1], panel[2]);
     const struct {
         const char *name;
         int dl;
@@ -167,9 +161,6 @@ void refresh_save_slots()
     slots_known = true;
 }
 
-void save_slots_changed() { slots_known = false; }
-
-bool save_slot_holds_map(int number) { return number >= 0 && number <= 9 && slot_saved[number]; }
 
 void paint_walk_backdrop()
 {
@@ -199,9 +190,7 @@ void draw_walk_hud(const hud_figures &figures)
     if (figures.message && figures.message[0]) {
         const int length = static_cast<int>(std::strlen(figures.message));
         const int x = centred_x(length);
-        for (int y = hud_message_y - 13; y <= hud_message_y; ++y)
-            for (int px = x - 4; px < x + 8 * length + 4; ++px)
-                plot_pixel(px, y, panel[0], panel[1], panel[2]);
+        fill_box(x - 4, hud_message_y - 13, x + 8 * length + 3, hud_message_y, panel[0], panel[1], panel[2]);
         text_c(figures.message, x, hud_message_y, hud_message_colour);
     }
     if (!full_map_shown)

@@ -53,11 +53,8 @@ constexpr unsigned char level_cue_open[3] = {120, 235, 120};
 constexpr unsigned char level_cue_rock[3] = {200, 100, 90};
 
 // Looks which of map/0.map to map/9.map exist: at the first HUD and after
-// each save or load, not every frame.
+// each save, not every frame.
 void refresh_save_slots();
-// The slots are looked up again at the next HUD (after a transfer's end).
-void save_slots_changed();
-bool save_slot_holds_map(int number);
 
 // The left edge that centres a font_c line of this many characters.
 constexpr int centred_x(int characters) { return (frame_width - 8 * characters) / 2; }

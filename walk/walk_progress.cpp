@@ -2,49 +2,32 @@
 
 #include <cstdio>
 
-#include "shell/render_window.h"
 #include "frame/frame_layers.h"
+#include "frame/lines.h"
+#include "shell/render_window.h"
 #include "text/text_draw.h"
-#include "walk/walk_hud.h"
 #include "walk/walk_loop.h"
 #include "world/map_files.h"
 
-namespace {
+static int stages_done = 0;
 
-int stages_done = 0;
-// The last transfer came to its end or failed: the next stage starts a new
-// one, should the caller not have said so.
-bool transfer_over = false;
-
-void fill(int x0, int y0, int x1, int y1, const unsigned char rgb[3])
+static void fill(int x0, int y0, int x1, int y1, const unsigned char rgb[3])
 {
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            plot_pixel(x, y, rgb[0], rgb[1], rgb[2]);
+    fill_box(x0, y0, x1, y1, rgb[0], rgb[1], rgb[2]);
 }
-
-}  // namespace
 
 void start_walk_progress()
 {
     stages_done = 0;
-    transfer_over = false;
 }
-
-int walk_progress_stages_done() { return stages_done; }
 
 void show_walk_progress(const char *stage)
 {
     // The map files hand the reason of a failure over as the last stage,
     // once they have set it as map_file_reason.
     const bool failed = stage == map_file_reason;
-    if (!failed) {
-        if (transfer_over)
-            start_walk_progress();
-        if (stages_done < transfer_stages)
-            ++stages_done;
-    }
-    transfer_over = failed || stages_done == transfer_stages;
+    if (!failed && stages_done < transfer_stages)
+        ++stages_done;
 
     compose_walk_frame();
     snprintf(text_line, sizeof text_line, "%s", stage);
@@ -63,7 +46,4 @@ void show_walk_progress(const char *stage)
 
     present_frame();
     SwapBuffers(device_context);
-    // A save moves its file into place after its last stage.
-    if (transfer_over)
-        save_slots_changed();
 }

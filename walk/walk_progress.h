@@ -18,5 +18,3 @@ void start_walk_progress();
 // One stage (or the reason a transfer failed, which leaves the bar where
 // it got to, in red), as map_progress_screen.
 void show_walk_progress(const char *stage);
-// Stages shown since the last start.
-int walk_progress_stages_done();

@@ -37,14 +37,6 @@ constexpr inside_face inside_faces[6] = {
 };
 constexpr int ceiling_face = 1;
 
-// Only the value 1 is rock, and outside the map is not.
-bool rock_at(int x, int y, int level)
-{
-    if (x < 0 || x >= map_size || y < 0 || y >= map_size || level < 0 || level >= map_levels)
-        return false;
-    return dungeon_map[cell_index(x, y, level)] == 1;
-}
-
 // Emits, inside one quad group, the faces of the handed cells toward rock:
 // the ceilings alone or every other face.
 void emit_inside_faces(bool ceilings, const int base[3])
@@ -57,7 +49,7 @@ void emit_inside_faces(bool ceilings, const int base[3])
             if ((f == ceiling_face) != ceilings)
                 continue;
             const inside_face &face = inside_faces[f];
-            if (!rock_at(c.x + face.neighbour[0], c.y + face.neighbour[1], c.level + face.neighbour[2]))
+            if (!cell_is_rock(c.x + face.neighbour[0], c.y + face.neighbour[1], c.level + face.neighbour[2]))
                 continue;
             for (const float *v : face.corner) {
                 glTexCoord2f(v[0], v[1]);

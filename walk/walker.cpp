@@ -55,14 +55,9 @@ void start_step(double now_ms)
     step_started = now_ms;
 }
 
-bool inside_map(int x, int y, int level)
-{
-    return x >= 0 && x < map_size && y >= 0 && y < map_size && level >= 0 && level < map_levels;
-}
-
 move_outcome move_to(int x, int y, int level, double now_ms)
 {
-    if (!inside_map(x, y, level))
+    if (!cell_in_map(x, y, level))
         return move_off_map;
     if (!cell_is_open(x, y, level))
         return move_into_rock;
@@ -77,9 +72,7 @@ move_outcome move_to(int x, int y, int level, double now_ms)
 
 bool cell_is_open(int x, int y, int level)
 {
-    if (x < 0 || x >= map_size || y < 0 || y >= map_size || level < 0 || level >= map_levels)
-        return false;
-    return dungeon_map[cell_index(x, y, level)] == 0;
+    return cell_in_map(x, y, level) && dungeon_map[cell_index(x, y, level)] == 0;
 }
 
 bool find_start_cell(int *x, int *y, int *level)
@@ -187,7 +180,7 @@ dig_outcome dig_ahead()
 {
     int x, y, level;
     cell_in_front(&x, &y, &level);
-    if (!inside_map(x, y, level))
+    if (!cell_in_map(x, y, level))
         return dig_off_map;
     unsigned char &cell = dungeon_map[cell_index(x, y, level)];
     if (cell == 0)
@@ -202,7 +195,7 @@ dig_outcome fill_ahead()
 {
     int x, y, level;
     cell_in_front(&x, &y, &level);
-    if (!inside_map(x, y, level))
+    if (!cell_in_map(x, y, level))
         return dig_off_map;
     const int index = cell_index(x, y, level);
     if (dungeon_map[index] != 0)

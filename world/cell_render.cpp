@@ -27,22 +27,19 @@ constexpr int wall_neighbour[6][3] = {
     {0, 0, -1}, {0, 0, +1}, {0, -1, 0}, {0, +1, 0}, {-1, 0, 0}, {+1, 0, 0},
 };
 
-// A position outside the map is not rock, and only the value 1 is.
-bool is_rock(int x, int y, int level)
-{
-    if (x < 0 || x >= map_size || y < 0 || y >= map_size || level < 0 || level >= map_levels)
-        return false;
-    return dungeon_map[cell_index(x, y, level)] == 1;
-}
-
 void emit_wall_if_rock(int wall, bool cell_open, int x, int y, int level)
 {
     const int *d = wall_neighbour[wall];
-    if (cell_open && is_rock(x + d[0], y + d[1], level + d[2]))
+    if (cell_open && cell_is_rock(x + d[0], y + d[1], level + d[2]))
         emit_face(wall_faces[wall], 1.0f);
 }
 
 }  // namespace
+
+bool cell_is_rock(int x, int y, int level)
+{
+    return cell_in_map(x, y, level) && dungeon_map[cell_index(x, y, level)] == 1;
+}
 
 void draw_cell_walls(int x, int y, int level)
 {

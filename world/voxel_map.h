@@ -15,5 +15,11 @@ inline int cell_index(int x, int y, int level)
     return level * layer_stride + y * map_size + x;
 }
 
+// Whether (x, y, level) names a cell of the maps at all.
+inline bool cell_in_map(int x, int y, int level)
+{
+    return x >= 0 && x < map_size && y >= 0 && y < map_size && level >= 0 && level < map_levels;
+}
+
 void create_maps();  // allocate, fill, carve 100,000 boxes
 void carve_dungeon(int count);
