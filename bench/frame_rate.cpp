@@ -5,6 +5,7 @@
 // folder that holds bmp_cube/.
 #include "shell/frame_skeleton.h"
 #include "uda/compose.h"
+#include "uda/uda_program.h"
 #include "shell/frame_loop.h"
 #include "shell/input_state.h"
 #include "shell/render_window.h"

@@ -25,7 +25,8 @@
 #include "shell/frame_loop.h"
 #include "shell/render_window.h"
 #include "uda/compose.h"
-#include "walk/walk_loop.h"
+#include "uda/uda_program.h"
+#include "walk/walk_program.h"
 #include "world/cube.h"
 #include "world/textures.h"
 #include "world/voxel_map.h"
@@ -93,7 +94,7 @@ static int run_steps()
     const double t1 = cpu_ms();
     create_maps();
     const double t2 = cpu_ms();
-    if (!open_at_zoom(3)) {
+    if (!open_at_zoom("UDA", 3)) {
         std::fprintf(stderr, "startup_probe: cannot open the window: %s\n", render_window_error);
         return 1;
     }
@@ -104,7 +105,7 @@ static int run_steps()
 
     close_render_window();
     zoom_factor = 4;
-    if (!open_at_zoom(4))
+    if (!open_at_zoom("UDA", 4))
         return 1;
     for (int i = 0; i < 120; ++i) {
         draw_frame();

@@ -21,7 +21,7 @@
 #include "walk/automap.h"
 #include "walk/sight.h"
 #include "walk/walk_hud.h"
-#include "walk/walk_loop.h"
+#include "walk/walk_frame.h"
 #include "walk/walk_view.h"
 #include "walk/walker.h"
 #include "world/cell_render.h"
@@ -137,7 +137,7 @@ template <typename Choose>
 void frame_with(const eye_frame &eye, Choose choose)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    frame_count = frame_count + 1;
+    count_composed_frame();
     choose(eye);
     draw_walk_view(eye);
     merge_gl_render();

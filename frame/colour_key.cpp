@@ -16,6 +16,17 @@
 
 #include "frame/frame_layers.h"
 
+static bool offers_avx2()
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+bool wide_pixel_loops = offers_avx2();
+
 // Whole pixels: the key as a little-endian RGB word, and a frame pixel
 // assembled from three read-back bytes with an opaque alpha.
 static_assert(std::endian::native == std::endian::little, "pixels are assembled as little-endian words");

@@ -2,6 +2,10 @@
 // The colour-key merge: a GL render read back into readback_layer goes
 // into the frame wherever it is not exactly colour_key (frame_layers.h).
 
+// Whether the merge may use AVX2: set at start to what the processor and
+// the system offer. Tests clear it to run the SSE2 loops.
+extern bool wide_pixel_loops;
+
 // Frame pixels, as a box in frame coordinates (y up from the bottom row),
 // that a merge wrote read-back pixels to: the smallest box that holds them
 // all. Empty (right < left) when it wrote none.

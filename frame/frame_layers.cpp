@@ -8,17 +8,6 @@ unsigned char *frame_layer;
 unsigned char *readback_layer;
 unsigned char *background_layer;
 
-static bool offers_avx2()
-{
-#if defined(__GNUC__) && defined(__x86_64__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}
-bool wide_pixel_loops = offers_avx2();
-
 // Allocated once, never released.
 void create_frame_layers()
 {
@@ -91,7 +80,8 @@ void plot_pixel(int x, int y, unsigned char r, unsigned char g, unsigned char b)
 }
 
 // Drawn at the raster position, which stays at the window's bottom-left
-// corner, magnified by the pixel zoom that draw_frame set. Every frame pixel
+// corner, magnified by the pixel zoom that the frame's merge of the GL
+// render set (finish_gl_merge, in the shell). Every frame pixel
 // has alpha 255, so blending leaves the frame exactly as it is.
 void present_frame()
 {

@@ -18,10 +18,6 @@ extern unsigned char *frame_layer;       // RGBA, shown
 extern unsigned char *readback_layer;    // RGB, read back from GL
 extern unsigned char *background_layer;  // RGBA, the backdrop
 
-// Whether the pixel loops may use AVX2: set at start to what the processor
-// and the system offer. Tests clear it to run the SSE2 loops.
-extern bool wide_pixel_loops;
-
 void create_frame_layers();
 void paint_backdrop();
 void plot_pixel(int x, int y, unsigned char r, unsigned char g, unsigned char b);

@@ -4,8 +4,6 @@
 
 #include "frame/frame_layers.h"
 
-// Deltas and the error term are 64-bit so that no pair of endpoints can
-// overflow; the current point always lies between the endpoints.
 void fill_box(int x0, int y0, int x1, int y1, unsigned char r, unsigned char g, unsigned char b)
 {
     for (int y = y0; y <= y1; ++y)
@@ -13,6 +11,8 @@ void fill_box(int x0, int y0, int x1, int y1, unsigned char r, unsigned char g, 
             plot_pixel(x, y, r, g, b);
 }
 
+// Deltas and the error term are 64-bit so that no pair of endpoints can
+// overflow; the current point always lies between the endpoints.
 void draw_line(int x0, int y0, int x1, int y1, unsigned char r, unsigned char g, unsigned char b)
 {
     const int64_t dx = x1 > x0 ? int64_t{x1} - x0 : int64_t{x0} - x1;
@@ -105,17 +105,8 @@ static bool read_cursor_and_window(HWND window, POINT &cursor, RECT &rect)
     return GetCursorPos(&cursor) && GetWindowRect(window, &rect);
 }
 
-int cursor_frame_x(HWND window)
-{
-    return cursor_frame_x_corrected(window, 0);
-}
-
-int cursor_frame_y(HWND window)
-{
-    return cursor_frame_y_corrected(window, 0, 0);
-}
-
-int cursor_frame_x_corrected(HWND window, int correction)
+// The corrected forms of the mapping; the frame asks for them uncorrected.
+static int cursor_frame_x_corrected(HWND window, int correction)
 {
     POINT cursor;
     RECT rect;
@@ -124,11 +115,22 @@ int cursor_frame_x_corrected(HWND window, int correction)
     return cursor_to_frame_x(cursor, rect, correction);
 }
 
-int cursor_frame_y_corrected(HWND window, int, int correction)
+// The middle argument is taken and not used.
+static int cursor_frame_y_corrected(HWND window, int, int correction)
 {
     POINT cursor;
     RECT rect;
     if (!read_cursor_and_window(window, cursor, rect))
         return cursor_off_frame;
     return cursor_to_frame_y(cursor, rect, correction);
+}
+
+int cursor_frame_x(HWND window)
+{
+    return cursor_frame_x_corrected(window, 0);
+}
+
+int cursor_frame_y(HWND window)
+{
+    return cursor_frame_y_corrected(window, 0, 0);
 }

@@ -28,7 +28,7 @@ int map_cursor(int offset, int span, int scale);
 int cursor_to_frame_x(POINT cursor, RECT window, int correction);
 int cursor_to_frame_y(POINT cursor, RECT window, int correction);
 
+// The cursor's frame point through the window's rectangle, asking the
+// system for both.
 int cursor_frame_x(HWND window);
 int cursor_frame_y(HWND window);
-int cursor_frame_x_corrected(HWND window, int correction);
-int cursor_frame_y_corrected(HWND window, int ignored, int correction);

@@ -43,7 +43,7 @@ enum layer_error {
     layer_error_swap,
     layer_error_count
 };
-// files.cpp: keeps the text for this kind and sets the last error to its code.
+// errors.cpp: keeps the text for this kind and sets the last error to its code.
 void layer_fail(layer_error kind, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
 // window.cpp: windows and their state.

@@ -11,7 +11,9 @@
 #include "world/textures.h"
 #include "world/voxel_map.h"
 
-const program_record *running_program;
+// The program that runs, from run_program (or run_frame_loop) on: its
+// frame is the one under a map transfer's stage screens.
+static const program_record *running_program;
 
 // The loop's message record; lives for the whole loop.
 static MSG msg;
@@ -22,14 +24,14 @@ static bool quit_taken = false;
 static unsigned escape_presses_seen;
 static bool escape_kept;
 
-static void show_program_stage(const char *stage)
+static void show_program_stage(const map_stage &stage)
 {
-    show_stage_over(running_program->compose, stage);
+    show_stage_over(running_program->compose, stage, running_program->draw_over_stage);
 }
 
-void report_window_failure()
+void report_window_failure(const program_record &program)
 {
-    fprintf(stderr, "%s: cannot open the window: %s\n", running_program ? running_program->name : "uda",
+    fprintf(stderr, "%s: cannot open the window: %s\n", program.name,
             render_window_error[0] ? render_window_error : "unknown reason");
 }
 
@@ -79,7 +81,7 @@ int run_frame_loop(const program_record &program)
     for (;;) {
         loop_pass_result result = frame_loop_pass(program);
         if (result == pass_window_lost) {
-            report_window_failure();
+            report_window_failure(program);
             return exit_window_lost;
         }
         if (result == pass_end_loop)
@@ -96,9 +98,9 @@ int run_program(const program_record &program)
     create_maps();
     if (program.prepare)
         program.prepare();
-    report_map_stages_to(program.progress_screen ? program.progress_screen : show_program_stage);
-    if (!open_at_zoom(zoom_factor)) {
-        report_window_failure();
+    report_map_stages_to(show_program_stage);
+    if (!open_at_zoom(program.window_title, zoom_factor)) {
+        report_window_failure(program);
         return exit_window_lost;
     }
     create_frame_layers();

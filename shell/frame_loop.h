@@ -5,9 +5,11 @@
 // shell knows no program: each hands it one record.
 #include "platform/platform.h"
 
+struct map_stage;
+
 struct program_record {
-    const char *window_title;  // the window's text: "UDA"
-    const char *name;          // begins its lines on standard error: "uda"
+    const char *window_title;  // the window's text, e.g. "UDA"
+    const char *name;          // begins its lines on standard error, e.g. "uda"
     // After the maps are carved and before the window opens; may be null.
     void (*prepare)();
     // Paints background_layer, once, after the frame layers are made.
@@ -17,14 +19,12 @@ struct program_record {
     bool (*compose)();
     // After each shown frame; false when a zoom switch lost the window.
     bool (*bindings)();
-    // A map transfer's stage; null: the stage over the program's frame.
-    void (*progress_screen)(const char *stage);
+    // Over each stage screen of a map transfer (the program's frame with the
+    // stage's line); null: the line alone.
+    void (*draw_over_stage)(const map_stage &stage);
     // Asked on an Escape press; null: Escape always quits.
     bool (*escape_quits)();
 };
-
-// The program that runs, from run_program (or run_frame_loop) on.
-extern const program_record *running_program;
 
 // What one pass of the frame loop leads to.
 enum loop_pass_result {
@@ -54,4 +54,4 @@ int run_frame_loop(const program_record &program);
 constexpr int exit_window_lost = 1;
 
 // "<program>: cannot open the window: <render_window_error>" on standard error.
-void report_window_failure();
+void report_window_failure(const program_record &program);

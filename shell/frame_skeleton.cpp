@@ -39,7 +39,7 @@ void draw_crosshair()
 bool compose_frame(const frame_parts &parts)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    frame_count = frame_count + 1;
+    count_composed_frame();
     parts.draw_gl();
 
     // While GL draws: the backdrop, what the program draws beneath the

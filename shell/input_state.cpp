@@ -32,11 +32,6 @@ int take_key_press()
     return key;
 }
 
-void clear_key_presses()
-{
-    press_first = press_count = 0;
-}
-
 static void count_press(int virtual_key)
 {
     ++key_presses[virtual_key];

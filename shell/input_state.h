@@ -16,14 +16,16 @@ bool pressed_since(int virtual_key, unsigned *seen);
 // the oldest press is dropped.
 constexpr int key_press_queue_size = 64;
 int take_key_press();
-void clear_key_presses();
 extern int mouse_x, mouse_y;         // client position of the last mouse move
-extern int mouse_button[3];          // left, middle, right; nothing reads them
+// Left, middle, right: 1 while down by the messages. Nothing reads them:
+// the programs poll the buttons with key_pressed.
+extern int mouse_button[3];
 
 LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The key's (or mouse button's) state at the moment of the call, whatever
-// messages the window has had: 1 down, 0 up; key_released the complement.
+// messages the window has had: 1 down, 0 up. key_released, the complement,
+// completes the pair; no program calls it.
 int key_pressed(int virtual_key);
 int key_released(int virtual_key);
 

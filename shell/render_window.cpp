@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "frame/frame_layers.h"
-#include "shell/frame_loop.h"
 #include "shell/input_state.h"
 #include "world/textures.h"
 
@@ -16,11 +15,12 @@ HGLRC render_context;
 HINSTANCE app_instance;
 unsigned char fullscreen_flag = 1;
 PIXELFORMATDESCRIPTOR pixel_format;
-const float light_ambient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-const float light_diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-const float light_position[4] = {0.0f, 0.0f, 2.0f, 1.0f};
 char render_window_error[256];
 int zoom_factor = 3;
+
+static const float light_ambient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+static const float light_diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+static const float light_position[4] = {0.0f, 0.0f, 2.0f, 1.0f};
 
 static const char class_name[] = "OpenGL";
 static const DWORD window_ex_style = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
@@ -28,6 +28,8 @@ static const DWORD window_style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 
 // Filled by the first open that gets past the window creation, then kept.
 static bool pixel_format_filled = false;
+// The text of the last window asked for: a zoom switch's new window has it too.
+static const char *window_title = "";
 
 // Keeps "<step> failed: <the system's reason>" for the caller to show. Taken
 // before anything is released, since releasing may change the last error.
@@ -71,6 +73,7 @@ static void fill_pixel_format(int bits)
 bool open_render_window(const char *title, int width, int height, int bits, unsigned char fullscreen)
 {
     render_window_error[0] = '\0';
+    window_title = title;
     fullscreen_flag = fullscreen;
     app_instance = GetModuleHandleA(nullptr);
 
@@ -140,9 +143,8 @@ bool open_render_window(const char *title, int width, int height, int bits, unsi
     return true;
 }
 
-bool open_at_zoom(int zoom)
+bool open_at_zoom(const char *title, int zoom)
 {
-    const char *title = running_program ? running_program->window_title : "UDA";
     return open_render_window(title, frame_width * zoom, frame_height * zoom, 16, fullscreen_flag);
 }
 
@@ -151,7 +153,7 @@ bool reopen_at_zoom(int zoom, int key)
     zoom_factor = zoom;
     forget_presses_unheard();
     close_render_window();
-    if (!open_at_zoom(zoom))
+    if (!open_at_zoom(window_title, zoom))
         return false;
     key_down[key] = 0;
     count_presses_unheard();

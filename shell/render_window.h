@@ -9,9 +9,6 @@ extern HGLRC render_context;
 extern HINSTANCE app_instance;
 extern unsigned char fullscreen_flag;
 extern PIXELFORMATDESCRIPTOR pixel_format;
-extern const float light_ambient[4];
-extern const float light_diffuse[4];
-extern const float light_position[4];
 
 // 1..4, F1-F4: the window is 320 x 240 times this, and the frame is shown
 // at it.
@@ -23,9 +20,9 @@ extern char render_window_error[256];
 
 bool open_render_window(const char *title, int width, int height, int bits, unsigned char fullscreen);
 
-// The running program's window at zoom 1..4 (320 x 240 times the zoom),
-// with the program's title.
-bool open_at_zoom(int zoom);
+// The window at zoom 1..4 (320 x 240 times the zoom) with the program's
+// title, which a zoom switch keeps.
+bool open_at_zoom(const char *title, int zoom);
 void close_render_window();
 void resize_viewport(int width, int height);
 bool init_render_state();

@@ -180,9 +180,10 @@ static void draw_small_font_line(const small_glyph_ink *font, int x, int y, int 
 }
 
 // One line in font_c (8 x 12 glyphs), 8 pixels a character whatever the
-// glyph. Ink cell (i, j) lands on column pen_x + j and row y + row_step * i:
-// row_step -1 stands the text upright, +1 turns it upside down.
-static void draw_font_c_line(const char *text, int length, int x, int y, int row_step, int r, int g, int b)
+// glyph. Ink cell (i, j) lands on column pen + j and row y + row_step * i:
+// row_step -1 stands the text upright, +1 turns it upside down. Returns
+// where the pen ends; the shared pen is the caller's to set.
+static int ink_font_c_line(const char *text, int length, int x, int y, int row_step, int r, int g, int b)
 {
     const uint32_t pixel = frame_pixel(r, g, b);
     unsigned char *line = whole_rows<12>(y, row_step);
@@ -192,7 +193,12 @@ static void draw_font_c_line(const char *text, int length, int x, int y, int row
         plot_glyph<12>(line, glyph.rows, 0xFF, pen, y, row_step, pixel);
         pen = wrap_add(pen, 8);
     }
-    pen_x = pen;
+    return pen;
+}
+
+static void draw_font_c_line(const char *text, int length, int x, int y, int row_step, int r, int g, int b)
+{
+    pen_x = ink_font_c_line(text, length, x, y, row_step, r, g, b);
     glyph_index = length;
     if (length > 0)
         glyph_width = 8;
@@ -255,6 +261,15 @@ void draw_string_c(const char *text, int x, int y, int r, int g, int b)
     draw_font_c_line(text, static_cast<int>(std::strlen(text)), x, y, +1, r, g, b);
 }
 
+void draw_string_c_upright(const char *text, int x, int y, int r, int g, int b)
+{
+    if (text)
+        ink_font_c_line(text, static_cast<int>(std::strlen(text)), x, y, -1, r, g, b);
+}
+
+// Called for every glyph cell that draw_text_a_hooked reads; it does nothing.
+static void glyph_cell_hook(int, int, int) {}
+
 // Keeps its own pen and reads one column past the width, the gap included;
 // the hook sees every cell, ink or not. A character without a glyph is
 // stepped through as the space is: blank cells, the space's advance.
@@ -275,5 +290,3 @@ void draw_text_a_hooked(int x, int y, int r, int g, int b, int tag)
         pen = wrap_add(pen, n);
     }
 }
-
-void glyph_cell_hook(int, int, int) {}

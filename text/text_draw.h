@@ -14,8 +14,8 @@ extern int pen_x, glyph_index, glyph_width;
 // frame row y + 1, row 9 on y - 7; the pen moves width + 1 a glyph.
 void draw_text_a(int x, int y, int r, int g, int b);
 // text_line in font_a, upside down (row 1 on y - 1, row 9 on y + 7), with
-// its own pen and one column more a glyph than draw_text_a; it calls
-// glyph_cell_hook for every cell it reads, ink or not.
+// its own pen and one column more a glyph than draw_text_a; it hands every
+// cell it reads, ink or not, to a hook that does nothing.
 void draw_text_a_hooked(int x, int y, int r, int g, int b, int tag);
 // draw_text_a in black one row higher, then in the colour: upright, with a
 // dark edge along the top of the strokes.
@@ -32,5 +32,7 @@ void draw_text_b_upright(int x, int y, int r, int g, int b);
 void draw_text_c(int x, int y, int r, int g, int b);
 // `text` in font_c, upside down: row 1 on y + 1, row 12 on y + 12.
 void draw_string_c(const char *text, int x, int y, int r, int g, int b);
-// Called by draw_text_a_hooked for each glyph cell; does nothing.
-void glyph_cell_hook(int x, int y, int tag);
+// `text` in font_c, upright as draw_text_c draws text_line, leaving
+// text_line and the pen as they were: for drawing a line again over a
+// picture without disturbing what the last line left.
+void draw_string_c_upright(const char *text, int x, int y, int r, int g, int b);

@@ -66,25 +66,12 @@ static bool row_meets(const hud_row &row, const frame_box &box)
 }
 
 // The HUD lines drawn again where the cube may have gone over them, so
-// that they lie above it. The text state ends as the whole HUD leaves it.
+// that they lie above it; the text state stays as the whole HUD left it.
 static void redraw_hud_over(const frame_box &box)
 {
-    char line[sizeof text_line];
-    std::memcpy(line, text_line, sizeof line);
-    const int pen = pen_x, index = glyph_index, width = glyph_width;
-    bool drew = false;
-    for (const hud_row &row : hud_rows) {
-        if (row_meets(row, box)) {
-            draw_hud_row(row);
-            drew = true;
-        }
-    }
-    if (drew) {
-        std::memcpy(text_line, line, sizeof line);
-        pen_x = pen;
-        glyph_index = index;
-        glyph_width = width;
-    }
+    for (const hud_row &row : hud_rows)
+        if (row_meets(row, box))
+            draw_string_c_upright(row.text, row.x, row.y, 255, 255, 255);
 }
 
 void draw_textured_cube(float half_edge)

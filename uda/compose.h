@@ -18,7 +18,3 @@ void draw_textured_cube(float half_edge);
 
 // The fourteen HUD lines, white, as each frame writes them.
 void draw_hud();
-
-// uda as the shell runs it: "UDA", its frame, its keys.
-struct program_record;
-extern const program_record uda_program;

@@ -1,6 +1,5 @@
 // uda's entry point: the shell's start-up and frame loop with uda's record.
-#include "shell/frame_loop.h"
-#include "uda/compose.h"
+#include "uda/uda_program.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {

@@ -7,6 +7,7 @@
 #include "frame/lines.h"
 #include "platform/platform.h"
 #include "text/text_draw.h"
+#include "walk/map_colours.h"
 #include "walk/sight.h"
 #include "walk/walk_view.h"
 #include "walk/walker.h"
@@ -81,8 +82,6 @@ constexpr int map_columns = full_map_columns;
 constexpr int map_rows = full_map_rows;
 constexpr int map_top = full_map_top;
 
-constexpr unsigned char map_unknown[3] = {10, 10, 14};
-
 // One cell's square, its top-left pixel at (left, top).
 void fill_block(int left, int top, const unsigned char rgb[3])
 {
@@ -152,8 +151,8 @@ void full_map_origin(int *column, int *row)
 void draw_full_map()
 {
     // The odd row below the last cell row stays dark.
-    fill_box(0, view_bottom, frame_width - 1, map_top - map_rows * map_cell_px, map_unknown[0], map_unknown[1],
-             map_unknown[2]);
+    fill_box(0, view_bottom, frame_width - 1, map_top - map_rows * map_cell_px, full_map_unknown[0], full_map_unknown[1],
+             full_map_unknown[2]);
 
     int ox, oy;
     full_map_origin(&ox, &oy);
@@ -164,11 +163,11 @@ void draw_full_map()
             const int x = ox + c, left = c * map_cell_px;
             const map_shade shade = explored_shade(x, y, level);
             if (shade != shade_open) {
-                fill_block(left, top, shade == shade_rock ? full_map_rock : map_unknown);
+                fill_block(left, top, shade == shade_rock ? full_map_rock : full_map_unknown);
                 continue;
             }
             const int i = cell_index(x, y, level);
-            fill_block(left, top, flag_map[i] == 1 ? full_map_flag : full_map_open);
+            fill_block(left, top, flag_map[i] == 1 ? map_flag : map_open);
             // A way up marks the top-left pixel, a way down the bottom-right.
             if (cell_is_open(x, y, level + 1))
                 plot_pixel(left, top, full_map_up[0], full_map_up[1], full_map_up[2]);
@@ -180,7 +179,7 @@ void draw_full_map()
 
     // The walker white, and the row of the cell ahead next to it red.
     const int wl = (walker_x - ox) * map_cell_px, wt = map_top - (walker_y - oy) * map_cell_px;
-    fill_block(wl, wt, full_map_walker);
+    fill_block(wl, wt, map_walker);
     const int *d = facing_step[walker_facing];
     for (int k = 0; k < map_cell_px; ++k) {
         int px, py;  // the ahead cell's pixels next to the walker
@@ -192,12 +191,12 @@ void draw_full_map()
             py = d[1] < 0 ? wt + 1 : wt - map_cell_px;
         }
         if (py <= map_top && py > map_top - map_rows * map_cell_px)
-            plot_pixel(px, py, full_map_facing[0], full_map_facing[1], full_map_facing[2]);
+            plot_pixel(px, py, map_facing[0], map_facing[1], map_facing[2]);
     }
 
     snprintf(text_line, sizeof text_line, "LEVEL %d   Tab or Esc: back", walker_level);
     const int length = static_cast<int>(std::strlen(text_line));
-    fill_box(0, map_top - 14, 7 + 8 * length, map_top, map_unknown[0], map_unknown[1], map_unknown[2]);
+    fill_box(0, map_top - 14, 7 + 8 * length, map_top, full_map_unknown[0], full_map_unknown[1], full_map_unknown[2]);
     draw_text_c(4, map_top - 1, 230, 230, 240);
 }
 

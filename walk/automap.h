@@ -33,13 +33,6 @@ extern bool full_map_shown;
 void draw_full_map();
 // The column and row of the map's top-left cell.
 void full_map_origin(int *column, int *row);
-constexpr unsigned char full_map_rock[3] = {58, 52, 50};
-constexpr unsigned char full_map_open[3] = {150, 136, 108};
-constexpr unsigned char full_map_flag[3] = {255, 200, 0};
-constexpr unsigned char full_map_up[3] = {120, 230, 255};
-constexpr unsigned char full_map_down[3] = {60, 30, 110};
-constexpr unsigned char full_map_walker[3] = {255, 255, 255};
-constexpr unsigned char full_map_facing[3] = {255, 60, 40};
 
 // map/<n>.seen, written whole or not at all. Both false with the reason in
 // explored_file_reason; a load that fails leaves what is explored as it was.

@@ -7,6 +7,8 @@
 #include "platform/platform.h"
 #include "text/text_draw.h"
 #include "walk/automap.h"
+#include "walk/map_colours.h"
+#include "walk/map_slots.h"
 #include "walk/walk_view.h"
 #include "walk/walker.h"
 #include "world/voxel_map.h"
@@ -25,9 +27,6 @@ const char *const help_lines[3] = {
     "Tab map  Del dig  Ins fill  PgUp/Dn",
     "Space flag 0-9 map F11 save F12 load",
 };
-
-bool slot_saved[10];
-bool slots_known = false;
 
 void fill_rows(unsigned char *layer, int first, int last, const unsigned char rgb[3])
 {
@@ -73,7 +72,7 @@ void draw_minimap()
                 if (shade == shade_unknown)
                     rgb = minimap_unknown;
                 else if (shade == shade_open)
-                    rgb = flag_map[i] == 1 ? minimap_flag : minimap_open;
+                    rgb = flag_map[i] == 1 ? map_flag : map_open;
             }
             plot_pixel(minimap_centre_x + dx, minimap_centre_y - dy, rgb[0], rgb[1], rgb[2]);
         }
@@ -84,9 +83,9 @@ void draw_minimap()
     cell_in_front(&ax, &ay, &al);
     const bool flag_ahead = cell_is_open(ax, ay, al) && flag_map[cell_index(ax, ay, al)] == 1 &&
                             explored_shade(ax, ay, al) == shade_open;
-    const unsigned char *mark = flag_ahead ? minimap_facing_flag : minimap_facing;
+    const unsigned char *mark = flag_ahead ? minimap_facing_flag : map_facing;
     plot_pixel(minimap_centre_x + ahead[0], minimap_centre_y - ahead[1], mark[0], mark[1], mark[2]);
-    plot_pixel(minimap_centre_x, minimap_centre_y, minimap_walker[0], minimap_walker[1], minimap_walker[2]);
+    plot_pixel(minimap_centre_x, minimap_centre_y, map_walker[0], map_walker[1], map_walker[2]);
 }
 
 // N, E, S and W round a needle that points the way the walker faces, north
@@ -131,14 +130,12 @@ void draw_level_cues()
 // map file bright, then the counts.
 void draw_map_line(const hud_figures &figures)
 {
-    if (!slots_known)
-        refresh_save_slots();
     snprintf(text_line, sizeof text_line, "MAP %d ", figures.map_number);
     draw_text_b_upright(hud_counts_x, hud_counts_y, hud_counts_colour[0], hud_counts_colour[1],
                         hud_counts_colour[2]);
     for (int n = 0; n <= 9; ++n) {
         snprintf(text_line, sizeof text_line, "%d", n);
-        const unsigned char *rgb = slot_saved[n] ? hud_slot_saved : hud_slot_empty;
+        const unsigned char *rgb = slot_holds_map(n) ? hud_slot_saved : hud_slot_empty;
         draw_text_b_upright(pen_x, hud_counts_y, rgb[0], rgb[1], rgb[2]);
     }
     snprintf(text_line, sizeof text_line, "  CELLS %d  FPS %d", figures.cells_drawn, figures.frames_per_second);
@@ -146,21 +143,6 @@ void draw_map_line(const hud_figures &figures)
 }
 
 }  // namespace
-
-void refresh_save_slots()
-{
-    for (int n = 0; n <= 9; ++n) {
-        char name[32];
-        snprintf(name, sizeof name, ".\\map\\%d.map", n);
-        HANDLE file =
-            CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        slot_saved[n] = file != INVALID_HANDLE_VALUE;
-        if (file != INVALID_HANDLE_VALUE)
-            CloseHandle(file);
-    }
-    slots_known = true;
-}
-
 
 void paint_walk_backdrop()
 {

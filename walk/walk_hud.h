@@ -31,16 +31,9 @@ constexpr unsigned char hud_message_colour[3] = {255, 255, 0};
 constexpr int hud_help_y[3] = {36, 24, 12};      // font_c
 
 // The minimap: one pixel per cell of the walker's level, north up, the
-// walker's cell at the centre.
+// walker's cell at the centre, in the colours of map_colours.h.
 constexpr int minimap_radius = 20;
 constexpr int minimap_centre_x = 296, minimap_centre_y = 191;
-constexpr unsigned char minimap_rock[3] = {38, 34, 32};
-constexpr unsigned char minimap_open[3] = {150, 136, 108};
-constexpr unsigned char minimap_flag[3] = {255, 200, 0};
-constexpr unsigned char minimap_walker[3] = {255, 255, 255};
-constexpr unsigned char minimap_facing[3] = {255, 60, 40};
-constexpr unsigned char minimap_facing_flag[3] = {255, 140, 20};  // the mark over a flag
-constexpr unsigned char minimap_unknown[3] = {14, 14, 20};        // not explored yet
 
 // The compass left of the minimap, and the cues for Page Up / Page Down
 // below it (font_a).
@@ -51,10 +44,6 @@ constexpr unsigned char compass_needle_colour[3] = {255, 60, 40};
 constexpr int level_cue_x = 268, level_cue_y[2] = {160, 150};  // UP, DOWN
 constexpr unsigned char level_cue_open[3] = {120, 235, 120};
 constexpr unsigned char level_cue_rock[3] = {200, 100, 90};
-
-// Looks which of map/0.map to map/9.map exist: at the first HUD and after
-// each save, not every frame.
-void refresh_save_slots();
 
 // The left edge that centres a font_c line of this many characters.
 constexpr int centred_x(int characters) { return (frame_width - 8 * characters) / 2; }

@@ -70,11 +70,6 @@ move_outcome move_to(int x, int y, int level, double now_ms)
 
 }  // namespace
 
-bool cell_is_open(int x, int y, int level)
-{
-    return cell_in_map(x, y, level) && dungeon_map[cell_index(x, y, level)] == 0;
-}
-
 bool find_start_cell(int *x, int *y, int *level)
 {
     const int cx = map_size / 2, cy = map_size / 2, cl = map_levels / 2;

@@ -12,10 +12,6 @@ extern const char *const facing_names[4];                              // "NORTH
 extern int walker_x, walker_y, walker_level;  // the camera's cell: column, row, level
 extern int walker_facing;                     // a walk_facing
 
-// Inside the map and holding 0: the only cells the walker may stand in or
-// look through.
-bool cell_is_open(int x, int y, int level);
-
 // The open cell nearest the map's centre cell that has an open face
 // neighbour, nearer by squared distance, ties to the lower cell index. False
 // when the map has none.

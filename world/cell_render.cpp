@@ -8,6 +8,11 @@
 
 int frame_count;
 
+void count_composed_frame()
+{
+    frame_count = frame_count + 1;
+}
+
 namespace {
 
 // A cell's wall faces on the unit cube, in the order they are drawn. Each
@@ -35,11 +40,6 @@ void emit_wall_if_rock(int wall, bool cell_open, int x, int y, int level)
 }
 
 }  // namespace
-
-bool cell_is_rock(int x, int y, int level)
-{
-    return cell_in_map(x, y, level) && dungeon_map[cell_index(x, y, level)] == 1;
-}
 
 void draw_cell_walls(int x, int y, int level)
 {

@@ -8,11 +8,16 @@
 #include "world/voxel_map.h"
 
 const char *map_file_reason = "";
-static void (*map_progress_screen)(const char *stage);
+static void (*map_progress_screen)(const map_stage &stage);
 
-void report_map_stages_to(void (*screen)(const char *stage))
+void report_map_stages_to(void (*screen)(const map_stage &stage))
 {
     map_progress_screen = screen;
+}
+
+void map_file_name(char *name, size_t size, int number)
+{
+    snprintf(name, size, ".\\map\\%d.map", number);
 }
 
 // WriteFile may take fewer bytes than asked; a call that takes none is a
@@ -31,8 +36,11 @@ bool write_all(HANDLE file, const unsigned char *data, DWORD length)
 
 namespace {
 
-constexpr DWORD chunk_bytes = 1000000;
+constexpr DWORD chunk_bytes = map_chunk_bytes;
 constexpr DWORD progress_pause_ms = 1000;
+
+// The stage the transfer under way has begun: 0 before the first.
+int stage_number;
 
 char filename[256];
 char temp_filename[256];
@@ -52,8 +60,9 @@ DWORD chunk_length(DWORD position)
 
 void show_progress(const char *stage)
 {
+    ++stage_number;
     if (map_progress_screen)
-        map_progress_screen(stage);
+        map_progress_screen(map_stage{stage, stage_number, false});
 }
 
 enum read_result { read_complete, read_short, read_failed };
@@ -75,7 +84,8 @@ read_result read_all(HANDLE file, unsigned char *data, DWORD length)
 bool give_up(const char *reason)
 {
     map_file_reason = reason;
-    show_progress(reason);
+    if (map_progress_screen)
+        map_progress_screen(map_stage{reason, stage_number, true});
     Sleep(progress_pause_ms);
     return false;
 }
@@ -240,8 +250,9 @@ HANDLE create_temp_file(int number)
 
 bool save_map(int number)
 {
-    snprintf(filename, sizeof filename, ".\\map\\%d.map", number);
+    map_file_name(filename, sizeof filename, number);
     temp_filename[0] = '\0';
+    stage_number = 0;
 
     bool had_old = false;
     if (const char *refusal = check_before_saving(number, &had_old))
@@ -334,7 +345,8 @@ bool only_cells(const unsigned char *data, size_t length)
 
 bool load_map(int number)
 {
-    snprintf(filename, sizeof filename, ".\\map\\%d.map", number);
+    map_file_name(filename, sizeof filename, number);
+    stage_number = 0;
 
     HANDLE file = CreateFileA(filename, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);

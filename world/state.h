@@ -10,7 +10,8 @@
 extern int texture_choice;  // 0..4
 void choose_texture(int slot);  // a slot outside 0..4 changes nothing
 
-// Frames composed so far, defined in world/cell_render.cpp because the
-// flag cube turns by it, one degree a frame; the shell's frame skeleton
-// counts each composed frame.
+// Frames composed so far: the flag cube turns by it, one degree a frame.
+// The shell's frame skeleton counts each composed frame with
+// count_composed_frame; both live in world/cell_render.cpp.
 extern int frame_count;
+void count_composed_frame();

@@ -21,5 +21,18 @@ inline bool cell_in_map(int x, int y, int level)
     return x >= 0 && x < map_size && y >= 0 && y < map_size && level >= 0 && level < map_levels;
 }
 
+// Inside the map and holding 0: the only cells a walker may stand in or
+// look through.
+inline bool cell_is_open(int x, int y, int level)
+{
+    return cell_in_map(x, y, level) && dungeon_map[cell_index(x, y, level)] == 0;
+}
+
+// What a wall faces: only the value 1 is rock, and outside the map is not.
+inline bool cell_is_rock(int x, int y, int level)
+{
+    return cell_in_map(x, y, level) && dungeon_map[cell_index(x, y, level)] == 1;
+}
+
 void create_maps();  // allocate, fill, carve 100,000 boxes
 void carve_dungeon(int count);

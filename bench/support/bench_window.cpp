@@ -23,7 +23,7 @@ void start_program_state()
 bool open_window_at(int zoom)
 {
     zoom_factor = zoom;
-    if (!open_at_zoom(zoom)) {
+    if (!open_at_zoom("UDA", zoom)) {
         std::fprintf(stderr, "cannot open the window: %s\n", render_window_error);
         return false;
     }

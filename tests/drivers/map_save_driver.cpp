@@ -23,10 +23,10 @@ int screens;
 int pause_ms;
 int hold_at;
 
-void on_screen(const char *stage)
+void on_screen(const map_stage &stage)
 {
     ++screens;
-    printf("screen %d %s\n", screens, stage);
+    printf("screen %d %s\n", screens, stage.text);
     fflush(stdout);
     if (screens == hold_at) {
         char byte;

@@ -20,6 +20,7 @@
 #include "support/x_session.h"
 #include "text/text_draw.h"
 #include "walk/automap.h"
+#include "walk/map_colours.h"
 #include "walk/sight.h"
 #include "walk/walk_hud.h"
 #include "walk/walk_progress.h"
@@ -249,11 +250,11 @@ TEST_F(walk, window_titled_uda_walk_centred_and_the_start_cell_open)
         for (int dx = -minimap_radius; dx <= minimap_radius; ++dx) {
             const map_shade shade = explored_shade(start.x + dx, start.y + dy, start.level);
             explored += shade != shade_unknown;
-            int want = rgb(shade == shade_open ? minimap_open : shade == shade_rock ? minimap_rock : minimap_unknown);
+            int want = rgb(shade == shade_open ? map_open : shade == shade_rock ? minimap_rock : minimap_unknown);
             if (dx == 0 && dy == 0)
-                want = rgb(minimap_walker);
+                want = rgb(map_walker);
             else if (dx == 0 && dy == -1)
-                want = rgb(minimap_facing);
+                want = rgb(map_facing);
             wrong += at(minimap_centre_x + dx, minimap_centre_y - dy) != want;
         }
     EXPECT_EQ(0, wrong) << "minimap pixels";
@@ -695,9 +696,9 @@ TEST_F(walk, tab_shows_the_full_map_and_tab_or_escape_closes_it)
     for (const unsigned long close : {XK_Tab, XK_Escape}) {
         tap(XK_Tab);
         grab();
-        EXPECT_EQ(rgb(full_map_walker), at(wx, wy)) << "the walker on the map";
-        EXPECT_EQ(rgb(full_map_walker), at(wx + px - 1, wy - px + 1));
-        EXPECT_EQ(rgb(full_map_facing), at(wx, wy + 1)) << "the mark toward north";
+        EXPECT_EQ(rgb(map_walker), at(wx, wy)) << "the walker on the map";
+        EXPECT_EQ(rgb(map_walker), at(wx + px - 1, wy - px + 1));
+        EXPECT_EQ(rgb(map_facing), at(wx, wy + 1)) << "the mark toward north";
         // Every explored cell of the map in its shade, and nothing else.
         int wrong = 0, open_cells = 0;
         for (int r = 0; r < full_map_rows; ++r)
@@ -712,7 +713,7 @@ TEST_F(walk, tab_shows_the_full_map_and_tab_or_escape_closes_it)
                 if (shade == shade_open) {
                     ++open_cells;
                     const bool flag = flag_map[cell_index(x, y, start.level)] == 1;
-                    wrong += got != rgb(flag ? full_map_flag : full_map_open);
+                    wrong += got != rgb(flag ? map_flag : map_open);
                 } else if (shade == shade_rock) {
                     wrong += got != rgb(full_map_rock);
                 }
@@ -771,7 +772,7 @@ TEST_F(walk, a_flag_ahead_shows_on_the_minimap_and_standing_on_it_hides_nothing)
     turn_to(north, facing);
     const int ax = minimap_centre_x + facing_offset[facing][0], ay = minimap_centre_y - facing_offset[facing][1];
     grab();
-    EXPECT_EQ(rgb(minimap_facing), at(ax, ay));
+    EXPECT_EQ(rgb(map_facing), at(ax, ay));
     tap(XK_space);
     ASSERT_TRUE(wait_for_message("Flag set", 3000));
     EXPECT_EQ(rgb(minimap_facing_flag), at(ax, ay)) << "the flag under the mark";
@@ -785,7 +786,7 @@ TEST_F(walk, a_flag_ahead_shows_on_the_minimap_and_standing_on_it_hides_nothing)
     for (int p : v)
         blue += (p & 0xFF) > (p >> 16 & 0xFF) + 20;
     EXPECT_LT(blue, static_cast<int>(v.size()) / 20) << "the flag's cube fills the view";
-    EXPECT_EQ(rgb(minimap_walker), at(minimap_centre_x, minimap_centre_y));
+    EXPECT_EQ(rgb(map_walker), at(minimap_centre_x, minimap_centre_y));
 }
 
 // The map line lights the digits of the slots that hold a map file: those
@@ -842,7 +843,7 @@ TEST_F(walk, the_map_line_lights_the_slots_that_hold_a_map)
     grab_after(3000);
     const int later = bar_done();
     EXPECT_GT(early, 0) << "no bar";
-    EXPECT_GE(later - early, 2 * (progress_bar_right - progress_bar_left + 1) / transfer_stages) << "the bar stood still";
+    EXPECT_GE(later - early, 2 * (progress_bar_right - progress_bar_left + 1) / map_transfer_stages) << "the bar stood still";
     EXPECT_LT(later, progress_bar_right - progress_bar_left + 1);
     ASSERT_TRUE(wait_for_message("Map 4 saved", transfer_timeout_ms)) << x_program_stderr(s);
     EXPECT_EQ(1, lit(4)) << "slot 4 after the save";

@@ -122,7 +122,7 @@ class map_files : public ::testing::Test {
         test_record_sleeps(true);
         load_start_textures("uda");
         report_map_stages_to(capturing_stage_screen);
-        ASSERT_TRUE(open_at_zoom(zoom_factor)) << render_window_error;
+        ASSERT_TRUE(open_at_zoom("UDA", zoom_factor)) << render_window_error;
         create_frame_layers();
         paint_backdrop();
         dungeon_map = new unsigned char[cells];

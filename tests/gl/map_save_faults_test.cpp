@@ -75,7 +75,7 @@ bool start_up_as_the_program()
     load_start_textures("uda");
     create_maps();
     report_map_stages_to(capturing_stage_screen);
-    if (!open_at_zoom(zoom_factor)) {
+    if (!open_at_zoom("UDA", zoom_factor)) {
         fprintf(stderr, "cannot open the render window: %s\n", render_window_error);
         return false;
     }

@@ -22,9 +22,9 @@ const std::vector<captured_text> &captured_text_c() { return captured; }
 // The line shows in yellow at (20, 100) when drawing it there again in
 // yellow changes no pixel: each of its ink cells is yellow already. The
 // frame, the line and the pen are left as the screen left them.
-void capturing_stage_screen(const char *stage)
+void capturing_stage_screen(const map_stage &stage)
 {
-    show_stage_over(draw_frame, stage);
+    show_stage_over(draw_frame, stage, nullptr);
     if (!capturing)
         return;
     static unsigned char shown[4 * frame_pixels];

@@ -12,7 +12,8 @@ struct captured_text {
 };
 
 // For report_map_stages_to.
-void capturing_stage_screen(const char *stage);
+struct map_stage;
+void capturing_stage_screen(const map_stage &stage);
 
 void capture_text_c(bool on);
 const std::vector<captured_text> &captured_text_c();

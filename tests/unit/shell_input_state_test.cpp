@@ -15,6 +15,8 @@ void reset_input()
     mouse_x = mouse_y = 0;
     memset(mouse_button, 0, sizeof mouse_button);
     window_active = 1;
+    while (take_key_press() >= 0) {
+    }
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
     }
@@ -89,7 +91,6 @@ TEST(window_proc, presses_queue_in_order_and_repeats_do_not)
     };
     for (const auto &c : cases) {
         reset_input();
-        clear_key_presses();
         for (const auto &m : c.messages)
             window_proc(nullptr, m.first, m.second, 0);
         std::vector<int> taken;
@@ -99,21 +100,15 @@ TEST(window_proc, presses_queue_in_order_and_repeats_do_not)
     }
 }
 
-TEST(window_proc, a_full_press_queue_drops_the_oldest_and_clearing_empties_it)
+TEST(window_proc, a_full_press_queue_drops_the_oldest)
 {
     reset_input();
-    clear_key_presses();
     // Each press a different key, so none is taken as a repeat.
     const int pressed = key_press_queue_size + 3;
     for (int i = 0; i < pressed; ++i)
         window_proc(nullptr, WM_KEYDOWN, static_cast<WPARAM>(i + 1), 0);
     for (int i = pressed - key_press_queue_size; i < pressed; ++i)
         ASSERT_EQ(i + 1, take_key_press()) << "press " << i;
-    EXPECT_EQ(-1, take_key_press());
-
-    reset_input();
-    window_proc(nullptr, WM_KEYDOWN, VK_SPACE, 0);
-    clear_key_presses();
     EXPECT_EQ(-1, take_key_press());
 }
 
@@ -221,15 +216,6 @@ TEST(window_proc, screen_saver_and_power_down_are_swallowed_others_go_to_the_def
     memset(key_down, 0, sizeof key_down);
     EXPECT_EQ(0, window_proc(nullptr, WM_SIZE, SIZE_MINIMIZED, MAKELONG(10, 10)));
     EXPECT_EQ(1, window_active);
-}
-
-TEST(key_pressed, released_is_the_complement)
-{
-    // No key is held in a test process; the two answers must disagree.
-    for (int vk : {VK_LBUTTON, VK_OEM_4, 0x41, VK_ESCAPE}) {
-        EXPECT_EQ(0, key_pressed(vk)) << vk;
-        EXPECT_EQ(1, key_released(vk)) << vk;
-    }
 }
 
 }  // namespace

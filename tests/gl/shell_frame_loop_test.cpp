@@ -13,6 +13,7 @@
 #include "uda/bindings.h"
 #include "shell/frame_skeleton.h"
 #include "uda/compose.h"
+#include "uda/uda_program.h"
 #include "shell/frame_loop.h"
 #include "uda/compose.h"
 #include "world/state.h"

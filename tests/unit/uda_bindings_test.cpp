@@ -9,6 +9,7 @@
 #include "uda/bindings.h"
 #include "shell/frame_loop.h"
 #include "uda/compose.h"
+#include "uda/uda_program.h"
 #include "world/state.h"
 #include "shell/input_state.h"
 #include "platform/testing.h"

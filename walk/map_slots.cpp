@@ -1,0 +1,70 @@
+#include "walk/map_slots.h"
+
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "walk/automap.h"
+#include "walk/message_line.h"
+#include "walk/walker.h"
+#include "world/map_files.h"
+
+int chosen_map = 0;
+
+static bool slot_saved[10];
+static bool slots_known = false;
+
+void refresh_save_slots()
+{
+    for (int n = 0; n <= 9; ++n) {
+        char name[32];
+        map_file_name(name, sizeof name, n);
+        HANDLE file =
+            CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        slot_saved[n] = file != INVALID_HANDLE_VALUE;
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+    }
+    slots_known = true;
+}
+
+bool slot_holds_map(int number)
+{
+    if (!slots_known)
+        refresh_save_slots();
+    return number >= 0 && number <= 9 && slot_saved[number];
+}
+
+void save_chosen_map()
+{
+    if (!save_map(chosen_map)) {
+        say(map_file_reason);
+        return;
+    }
+    refresh_save_slots();
+    char text[64];
+    snprintf(text, sizeof text, "Map %d saved", chosen_map);
+    say(save_explored(chosen_map) ? text : explored_file_reason);
+}
+
+void load_chosen_map()
+{
+    char text[64];
+    if (!load_map(chosen_map)) {
+        say(map_file_reason);
+        return;
+    }
+    const int x = walker_x, y = walker_y, level = walker_level;
+    if (!keep_walker_after_load())
+        snprintf(text, sizeof text, "Map %d loaded: nowhere to stand", chosen_map);
+    else if (x != walker_x || y != walker_y || level != walker_level)
+        snprintf(text, sizeof text, "Map %d loaded: back to the start", chosen_map);
+    else
+        snprintf(text, sizeof text, "Map %d loaded", chosen_map);
+    // The map counts as loaded even when what was seen in it cannot be read.
+    if (load_explored(chosen_map)) {
+        say(text);
+    } else {
+        forget_explored();
+        say(explored_file_reason);
+    }
+}

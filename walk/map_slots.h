@@ -1,0 +1,16 @@
+#pragma once
+// The ten map slots: the one chosen with the digit keys, which of them hold
+// a map file, and saving and loading the chosen one (F11, F12) with what
+// the walker has explored beside it.
+
+extern int chosen_map;  // 0..9: the map file F11 and F12 use
+
+// Whether map/<n>.map exists, as last looked up: at the first look and
+// after each save, not every frame.
+bool slot_holds_map(int number);
+void refresh_save_slots();
+
+// Each says how it went on the message line; a failure keeps the map and
+// the walker as they were.
+void save_chosen_map();
+void load_chosen_map();

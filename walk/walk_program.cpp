@@ -1,0 +1,31 @@
+#include "walk/walk_program.h"
+
+#include "walk/automap.h"
+#include "walk/walk_frame.h"
+#include "walk/walk_hud.h"
+#include "walk/walk_keys.h"
+#include "walk/walk_progress.h"
+#include "walk/walker.h"
+
+static void prepare_walk()
+{
+    place_walker_at_start();
+}
+
+// Escape hides the full map (the keys take it from the queue of presses)
+// rather than quitting.
+static bool walk_escape_quits()
+{
+    return !full_map_shown;
+}
+
+const program_record walk_program = {
+    .window_title = "UDA WALK",
+    .name = "uda_walk",
+    .prepare = prepare_walk,
+    .paint_backdrop = paint_walk_backdrop,  // the panels and the fog colour
+    .compose = compose_walk_frame,
+    .bindings = apply_walk_keys,
+    .draw_over_stage = draw_walk_stage,  // the stage's bar
+    .escape_quits = walk_escape_quits,
+};
