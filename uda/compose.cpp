@@ -107,7 +107,11 @@ static void draw_cube_gl()
 
 // The HUD goes down while GL draws the cube, and the lines the cube went
 // over go down again above it.
-static const frame_parts uda_frame = {draw_cube_gl, draw_hud, redraw_hud_over};
+static constexpr frame_parts uda_frame = {
+    .draw_gl = draw_cube_gl,
+    .draw_while_gl = draw_hud,
+    .draw_over_render = redraw_hud_over,
+};
 
 bool draw_frame()
 {

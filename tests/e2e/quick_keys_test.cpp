@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "support/x_session.h"
+#include "walk/walk_progress.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST(quick_keys, zoom_keys_flicked_each_act_even_while_the_window_reopens)
     ASSERT_TRUE(x_wait_until(s, 5000, [&] { return !x_window_exists(s, old_window); }));
     flick(s, XK_F1);
     EXPECT_TRUE(x_wait_for_window(s, 5000, 320, 240)) << "the F1 after F3 was lost";
-    x_pause(s, 300);
+    x_pause(s, 300);  // a deliberate wait: nothing reopens the window after F1
     int x, y, w, h;
     ASSERT_TRUE(x_window_geometry(s, &x, &y, &w, &h));
     EXPECT_EQ(w, 320) << "F1 acted before F3";
@@ -106,7 +107,14 @@ TEST(quick_keys, keys_typed_during_a_save_act_after_it)
     centre_pointer(s);
     x_tap_key(s, XK_7);
     x_tap_key(s, XK_F11);
-    x_pause(s, 2000);  // inside the save, whose screens are up
+    // Inside the save, once its screens with their bar are up.
+    ASSERT_TRUE(x_wait_until(s, 10000, [&] {
+        x_picture shot;
+        unsigned char p[3];
+        return x_grab_window(s, &shot) &&
+               x_pixel(shot, 3 * (progress_bar_left - 1) + 1, 3 * (239 - (progress_bar_bottom - 1)) + 1, p) &&
+               p[0] == progress_bar_edge[0] && p[1] == progress_bar_edge[1] && p[2] == progress_bar_edge[2];
+    })) << "no stage screen";
     flick(s, XK_F1);
     x_tap_key(s, XK_Escape, 200);
     ASSERT_TRUE(x_wait_exit(s, transfer_timeout_ms)) << "Escape typed during the save was lost";

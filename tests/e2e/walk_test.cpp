@@ -201,6 +201,13 @@ class walk : public ::testing::Test {
             return x_running(s) && x_grab_window(s, &shot) && message_mismatches(text) == 0;
         });
     }
+    // Grabs until a transfer's stage screen, with its bar, is up.
+    bool wait_for_stage_screen()
+    {
+        return x_wait_until(s, 10000, [&] {
+            return x_grab_window(s, &shot) && at(progress_bar_left - 1, progress_bar_bottom - 1) == rgb(progress_bar_edge);
+        });
+    }
     // A tap, then a pause as a hand makes one: a release and the next press
     // within a millisecond or two are taken as the keyboard's repeat.
     void tap(unsigned long key)
@@ -342,9 +349,15 @@ TEST_F(walk, a_held_left_button_looks_around_and_letting_go_looks_ahead_again)
     // From frame (100, 5) to (150, 45): 50 frame pixels right and 40 up,
     // the crosshair staying below the part of the view compared.
     x_move_pointer(s, left + 300, top + 3 * (239 - 5));
-    x_pause(s, 100);
+    ASSERT_TRUE(x_wait_until(s, 3000, [&] { return x_crosshair_shown(s, 3, 100, 6); })) << "the move was not seen";
     x_button(s, 1, true);
-    x_pause(s, 100);
+    // The look starts where a frame first finds the button down: the pointer
+    // goes on a frame pixel at a time until the view turns.
+    int nudged = 0;
+    ASSERT_TRUE(x_wait_until(s, 3000, [&] {
+        x_move_pointer(s, left + 300 + 3 * ++nudged, top + 3 * (239 - 5));
+        return x_grab_window(s, &shot) && !(ahead == view());
+    })) << "the held button did not turn the view";
     x_move_pointer(s, left + 450, top + 3 * (239 - 45));
     grab();
     EXPECT_FALSE(ahead == view()) << "the view did not turn";
@@ -572,7 +585,7 @@ TEST_F(walk, dig_then_save_differs_from_the_carved_map_in_one_byte)
     tap(XK_Delete);
     ASSERT_TRUE(wait_for_message("Dug out the rock ahead", 3000));
     tap(XK_F11);
-    x_pause(s, 1500);
+    ASSERT_TRUE(wait_for_stage_screen()) << "no stage screen";
     tap(XK_Right);
     tap(XK_Up);
     ASSERT_TRUE(wait_for_message("Map 0 saved", transfer_timeout_ms)) << x_program_stderr(s);

@@ -70,4 +70,31 @@ else
   failures=$((failures + 1))
 fi
 
+# Inside a folder: a part that reaches, through another, one that includes it back.
+rm -rf "$scratch/loop" && mkdir -p "$scratch/loop/walk"
+echo '#include "walk/screen.h"' >"$scratch/loop/walk/keys.cpp"
+echo '#include "walk/frame.h"' >"$scratch/loop/walk/screen.cpp"
+echo '#include "walk/keys.h"' >"$scratch/loop/walk/frame.h"
+echo '#include "walk/keys.h"' >"$scratch/loop/walk/map.cpp"
+status=0
+"$check" --source "$scratch/loop" --build "$scratch/none" >"$scratch/out" 2>&1 || status=$?
+if [ "$status" -eq 1 ] && grep -qF "inside walk/ these parts include each other in a loop" "$scratch/out" &&
+   grep -q "frame" "$scratch/out" && grep -q "screen" "$scratch/out" && ! grep -q "map" "$scratch/out"; then
+  echo "ok: a loop of includes inside a folder"
+else
+  echo "FAILED: a loop of includes inside a folder: status $status, report:" >&2
+  cat "$scratch/out" >&2
+  failures=$((failures + 1))
+fi
+rm -f "$scratch/loop/walk/frame.h"
+status=0
+"$check" --source "$scratch/loop" --build "$scratch/none" >"$scratch/out" 2>&1 || status=$?
+if [ "$status" -eq 0 ]; then
+  echo "ok: includes inside a folder without a loop"
+else
+  echo "FAILED: includes inside a folder without a loop: status $status, report:" >&2
+  cat "$scratch/out" >&2
+  failures=$((failures + 1))
+fi
+
 [ "$failures" -eq 0 ]
