@@ -1,5 +1,7 @@
-# Sourced by the scripts that wait for a program's window on the current
-# display and take pictures of it (xdotool, xwininfo and ImageMagick).
+# Sourced by every script that drives a program on the current display: waits
+# for a condition, a window or a process's end, counts the colours in the
+# middle of a window, presses Escape, and saves what a window shows
+# (xdotool, xwininfo and ImageMagick).
 
 # Runs "$@" every tenth of a second until it succeeds; fails after $1
 # seconds.
