@@ -59,6 +59,7 @@ static const error_text system_texts[] = {
     {ERROR_CLASS_HAS_WINDOWS, "Class still has open windows."},
     {ERROR_RESOURCE_NAME_NOT_FOUND, "The specified resource name cannot be found in the image file."},
     {ERROR_CANT_ACCESS_FILE, "The file cannot be accessed by the system."},
+    {ERROR_CANT_RESOLVE_FILENAME, "The name of the file cannot be resolved by the system."},
     {ERROR_INVALID_PIXEL_FORMAT, "The pixel format is invalid."},
 };
 

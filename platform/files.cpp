@@ -28,6 +28,7 @@ static DWORD error_of_errno(int error)
     case EBADF: return ERROR_INVALID_HANDLE;
     case EINVAL: return ERROR_INVALID_PARAMETER;
     case ENXIO: return ERROR_CANT_ACCESS_FILE;  // a FIFO without a reader, a socket
+    case ELOOP: return ERROR_CANT_RESOLVE_FILENAME;  // links that go round, or one not to be followed
     default: return ERROR_GEN_FAILURE;
     }
 }
@@ -196,7 +197,7 @@ static bool share_granted(int fd, int slot, bool reads, bool writes, DWORD share
 // file system object it cannot open as a file.
 static bool special_file(const struct stat &info) { return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode); }
 
-HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition, DWORD,
+HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition, DWORD flags,
                    HANDLE)
 {
     if (layer_call_fails(call_CreateFileA)) {
@@ -223,8 +224,13 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
     }
     std::string name = posix_path(path);
 
+    // Windows opens a link itself, not what it names, when asked to; a link
+    // cannot be held as a file here, so such an open is refused as a name
+    // that does not resolve, and never reaches what the link names.
+    const bool follow = !(flags & FILE_FLAG_OPEN_REPARSE_POINT);
     struct stat info;
-    if (disposition != CREATE_NEW && stat(name.c_str(), &info) == 0 && special_file(info)) {
+    if (disposition != CREATE_NEW && (follow ? stat : lstat)(name.c_str(), &info) == 0 && special_file(info) &&
+        !S_ISLNK(info.st_mode)) {
         SetLastError(ERROR_CANT_ACCESS_FILE);
         return INVALID_HANDLE_VALUE;
     }
@@ -232,7 +238,7 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
     int mode = can_write ? (can_read ? O_RDWR : O_WRONLY) : O_RDONLY;
     if (!can_read && !can_write && disposition == OPEN_EXISTING)
         mode = O_PATH;
-    const int extra = O_NONBLOCK | O_NOCTTY;
+    const int extra = O_NONBLOCK | O_NOCTTY | (follow ? 0 : O_NOFOLLOW);
 
     int fd = -1;
     bool existed = false;
@@ -272,6 +278,8 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
         refusal = error_of_errno(errno);
     else if (S_ISDIR(info.st_mode))
         refusal = ERROR_ACCESS_DENIED;
+    else if (S_ISLNK(info.st_mode))
+        refusal = ERROR_CANT_RESOLVE_FILENAME;  // the link itself, held without following it
     else if (special_file(info))
         refusal = ERROR_CANT_ACCESS_FILE;
     else if (!share_granted(fd, slot, can_read, can_write, share))
@@ -309,8 +317,35 @@ DWORD GetFileSize(HANDLE file, LPDWORD size_high)
     return static_cast<DWORD>(size);
 }
 
-// Follows links as Windows does; a file without any write permission is
-// read-only, as MoveFileExA sees it too.
+// A file without any write permission is read-only, as MoveFileExA sees it
+// too.
+static DWORD attributes_of(const struct stat &info)
+{
+    if (S_ISDIR(info.st_mode))
+        return FILE_ATTRIBUTE_DIRECTORY;
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+}
+
+// What the name holds; a link, as Windows marks it, is a reparse point, with
+// the attributes of what it names when it names something, and alone when it
+// names nothing or goes round.
+static bool attributes_at(const std::string &name, DWORD *attributes, int *error)
+{
+    struct stat own, named;
+    if (lstat(name.c_str(), &own) != 0) {
+        *error = errno;
+        return false;
+    }
+    if (!S_ISLNK(own.st_mode)) {
+        *attributes = attributes_of(own);
+        return true;
+    }
+    *attributes = FILE_ATTRIBUTE_REPARSE_POINT;
+    if (stat(name.c_str(), &named) == 0)
+        *attributes |= attributes_of(named);
+    return true;
+}
+
 DWORD GetFileAttributesA(LPCSTR path)
 {
     if (path == nullptr) {
@@ -318,14 +353,13 @@ DWORD GetFileAttributesA(LPCSTR path)
         return INVALID_FILE_ATTRIBUTES;
     }
     std::string name = posix_path(path);
-    struct stat info;
-    if (stat(name.c_str(), &info) != 0) {
-        SetLastError(path_error(errno, name));
+    DWORD attributes;
+    int error;
+    if (!attributes_at(name, &attributes, &error)) {
+        SetLastError(path_error(error, name));
         return INVALID_FILE_ATTRIBUTES;
     }
-    if (S_ISDIR(info.st_mode))
-        return FILE_ATTRIBUTE_DIRECTORY;
-    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+    return attributes;
 }
 
 DWORD GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
@@ -375,14 +409,16 @@ static bool next_match(search_record *search, LPWIN32_FIND_DATAA found)
         size_t length = strlen(entry->d_name);
         if (length >= sizeof found->cFileName)
             continue;
-        struct stat info;
-        if (stat((search->path + "/" + entry->d_name).c_str(), &info) != 0 &&
-            lstat((search->path + "/" + entry->d_name).c_str(), &info) != 0)
+        const std::string path = search->path + "/" + entry->d_name;
+        DWORD attributes;
+        int error;
+        if (!attributes_at(path, &attributes, &error))
             continue;  // gone since the folder was read
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0 && lstat(path.c_str(), &info) != 0)
+            continue;
         *found = WIN32_FIND_DATAA{};
-        found->dwFileAttributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY
-                                  : (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? FILE_ATTRIBUTE_READONLY
-                                                                                        : FILE_ATTRIBUTE_NORMAL;
+        found->dwFileAttributes = attributes;
         uint64_t size = S_ISDIR(info.st_mode) ? 0 : static_cast<uint64_t>(info.st_size);
         found->nFileSizeHigh = static_cast<DWORD>(size >> 32);
         found->nFileSizeLow = static_cast<DWORD>(size);

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 static const char *const call_names[layer_call_count] = {
@@ -14,8 +16,10 @@ static const char *const call_names[layer_call_count] = {
     "wglMakeCurrent", "CreateFileA",     "ReadFile", "WriteFile",         "FlushFileBuffers", "MoveFileExA",
 };
 
-// Calls of each function still to go before the chosen one fails (0: none chosen).
+// Calls of each function still to go before the chosen one fails, or kills
+// the process (0: none chosen).
 static int calls_until_failure[layer_call_count];
+static int calls_until_kill[layer_call_count];
 static DWORD failure_errors[layer_call_count];  // 0: the call's usual error
 static bool recording_sleeps = false;
 static std::vector<DWORD> recorded_sleeps;
@@ -24,6 +28,8 @@ static int screen_width = 0, screen_height = 0;
 
 bool layer_call_fails(layer_call call)
 {
+    if (calls_until_kill[call] != 0 && --calls_until_kill[call] == 0)
+        kill(getpid(), SIGKILL);
     if (calls_until_failure[call] == 0)
         return false;
     return --calls_until_failure[call] == 0;
@@ -75,18 +81,26 @@ void test_clear_sleeps() { recorded_sleeps.clear(); }
 
 void test_fail_call(const char *function_name, int nth) { test_fail_call_with(function_name, nth, 0); }
 
-void test_fail_call_with(const char *function_name, int nth, DWORD error)
+// A misspelt name would make a test pass for the wrong reason.
+static int call_named(const char *function_name)
 {
-    for (int i = 0; i < layer_call_count; i++) {
-        if (function_name != nullptr && strcmp(function_name, call_names[i]) == 0) {
-            calls_until_failure[i] = nth > 0 ? nth : 0;
-            failure_errors[i] = error;
-            return;
-        }
-    }
-    // A misspelt name would make a test pass for the wrong reason.
+    for (int i = 0; i < layer_call_count; i++)
+        if (function_name != nullptr && strcmp(function_name, call_names[i]) == 0)
+            return i;
     fprintf(stderr, "test_fail_call: no such platform function: %s\n", function_name ? function_name : "(null)");
     abort();
+}
+
+void test_fail_call_with(const char *function_name, int nth, DWORD error)
+{
+    const int i = call_named(function_name);
+    calls_until_failure[i] = nth > 0 ? nth : 0;
+    failure_errors[i] = error;
+}
+
+void test_kill_at_call(const char *function_name, int nth)
+{
+    calls_until_kill[call_named(function_name)] = nth > 0 ? nth : 0;
 }
 
 void test_short_writes(DWORD max_per_call) { write_limit = max_per_call; }
@@ -100,6 +114,8 @@ void test_set_screen_size(int width, int height)
 void test_reset_platform()
 {
     for (int &n : calls_until_failure)
+        n = 0;
+    for (int &n : calls_until_kill)
         n = 0;
     for (DWORD &e : failure_errors)
         e = 0;

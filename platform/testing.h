@@ -22,6 +22,10 @@ inline void test_fail_next(const char *function_name) { test_fail_call(function_
 // from WriteFile, as when the disk fills up).
 void test_fail_call_with(const char *function_name, int nth, DWORD error);
 
+// The nth next call of the named function kills the process at once, as a
+// kill -9 would at that moment, before the call does anything.
+void test_kill_at_call(const char *function_name, int nth);
+
 // WriteFile writes at most this many bytes per call (0: no limit), as a
 // platform may, so that callers must write the rest.
 void test_short_writes(DWORD max_per_call);

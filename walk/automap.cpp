@@ -15,7 +15,6 @@
 #include "world/voxel_map.h"
 
 bool full_map_shown = false;
-const char *explored_file_reason = "";
 
 namespace {
 
@@ -24,15 +23,15 @@ constexpr int explored_bytes = map_cells / 8;
 static_assert(map_cells % 8 == 0, "whole bytes of cells");
 unsigned char explored[explored_bytes];
 
-// map/<n>.seen: this header, then the bits as they are kept here.
-constexpr char seen_magic[8] = {'U', 'D', 'A', 'S', 'E', 'E', 'N', '1'};
-constexpr int seen_header_bytes = 8 + 3 * 4;
+// map/<n>.seen: a magic that ends in the version, the map's size, the check
+// of the map file it lies beside (from version 2), then the bits as they
+// are kept here. Version 1 files, from before the check, are still read.
+constexpr char seen_magic[7] = {'U', 'D', 'A', 'S', 'E', 'E', 'N'};
+constexpr char seen_version = '2';
+constexpr int seen_v1_header_bytes = 8 + 3 * 4;
+constexpr int seen_header_bytes = seen_v1_header_bytes + 8;
 constexpr int seen_file_bytes = seen_header_bytes + explored_bytes;
-// Room for one byte past a whole file, so that a longer one shows.
-unsigned char staging[seen_file_bytes + 1];
-
-char seen_name[64];
-char seen_temp_name[64];
+unsigned char staging[seen_file_bytes];
 
 void put_u32(unsigned char *p, unsigned v)
 {
@@ -46,35 +45,44 @@ unsigned get_u32(const unsigned char *p)
            static_cast<unsigned>(p[3]) << 24;
 }
 
-// The bytes read up to the file's end or the buffer's; -1 on a read error.
-long read_up_to(HANDLE file, unsigned char *data, DWORD room)
+void put_u64(unsigned char *p, uint64_t v)
 {
-    long total = 0;
-    while (room > 0) {
-        DWORD got = 0;
-        if (!ReadFile(file, data, room, &got, nullptr) || got > room)
-            return -1;
-        if (got == 0)
-            break;
-        data += got;
-        room -= got;
-        total += got;
-    }
-    return total;
+    put_u32(p, static_cast<unsigned>(v));
+    put_u32(p + 4, static_cast<unsigned>(v >> 32));
 }
 
-bool fail(const char *reason)
+uint64_t get_u64(const unsigned char *p)
 {
-    explored_file_reason = reason;
-    return false;
+    return get_u32(p) | static_cast<uint64_t>(get_u32(p + 4)) << 32;
 }
 
-bool fail_save(HANDLE file, const char *reason)
+const unsigned char *explored_file_bytes(uint64_t map_check, DWORD *length)
 {
-    if (file != INVALID_HANDLE_VALUE)
-        CloseHandle(file);
-    DeleteFileA(seen_temp_name);
-    return fail(reason);
+    std::memcpy(staging, seen_magic, sizeof seen_magic);
+    staging[7] = static_cast<unsigned char>(seen_version);
+    put_u32(staging + 8, map_size);
+    put_u32(staging + 12, map_size);
+    put_u32(staging + 16, map_levels);
+    put_u64(staging + 20, map_check);
+    std::memcpy(staging + seen_header_bytes, explored, explored_bytes);
+    *length = seen_file_bytes;
+    return staging;
+}
+
+const char *take_explored_file(const unsigned char *data, DWORD length, uint64_t map_check)
+{
+    if (length < seen_v1_header_bytes || std::memcmp(data, seen_magic, sizeof seen_magic) != 0 ||
+        (data[7] != '1' && data[7] != '2'))
+        return "Explored cells: not such a file";
+    if (get_u32(data + 8) != map_size || get_u32(data + 12) != map_size || get_u32(data + 16) != map_levels)
+        return "Explored cells: other map size";
+    const DWORD header = data[7] == '1' ? seen_v1_header_bytes : seen_header_bytes;
+    if (length != header + explored_bytes)
+        return "Explored cells: wrong length";
+    if (header == seen_header_bytes && get_u64(data + seen_v1_header_bytes) != map_check)
+        return "Explored cells of another map: ignored";
+    std::memcpy(explored, data + header, explored_bytes);
+    return nullptr;
 }
 
 constexpr int map_cell_px = full_map_cell_px;
@@ -200,53 +208,10 @@ void draw_full_map()
     draw_text_c(4, map_top - 1, 230, 230, 240);
 }
 
-bool save_explored(int number)
-{
-    snprintf(seen_name, sizeof seen_name, ".\\map\\%d.seen", number);
-    snprintf(seen_temp_name, sizeof seen_temp_name, ".\\map\\%d.seen.tmp", number);
-    std::memcpy(staging, seen_magic, sizeof seen_magic);
-    put_u32(staging + 8, map_size);
-    put_u32(staging + 12, map_size);
-    put_u32(staging + 16, map_levels);
-    std::memcpy(staging + seen_header_bytes, explored, explored_bytes);
-
-    // Written beside the old file and moved over it only when whole.
-    HANDLE file =
-        CreateFileA(seen_temp_name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return fail("Cannot write explored cells");
-    if (!write_all(file, staging, seen_file_bytes) || !FlushFileBuffers(file))
-        return fail_save(file, "Cannot write explored cells");
-    const bool closed = CloseHandle(file);
-    if (!closed)
-        return fail_save(INVALID_HANDLE_VALUE, "Cannot write explored cells");
-    if (!MoveFileExA(seen_temp_name, seen_name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return fail_save(INVALID_HANDLE_VALUE, "Cannot replace explored cells");
-    explored_file_reason = "";
-    return true;
-}
-
-bool load_explored(int number)
-{
-    snprintf(seen_name, sizeof seen_name, ".\\map\\%d.seen", number);
-    HANDLE file =
-        CreateFileA(seen_name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        return fail(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? "No explored cells kept"
-                                                                                   : "Cannot open explored cells");
-    }
-    const long got = read_up_to(file, staging, sizeof staging);
-    CloseHandle(file);
-    if (got < 0)
-        return fail("Cannot read explored cells");
-    if (got < seen_header_bytes || std::memcmp(staging, seen_magic, sizeof seen_magic) != 0)
-        return fail("Explored cells: not such a file");
-    if (get_u32(staging + 8) != map_size || get_u32(staging + 12) != map_size || get_u32(staging + 16) != map_levels)
-        return fail("Explored cells: other map size");
-    if (got != seen_file_bytes)
-        return fail("Explored cells: wrong length");
-    std::memcpy(explored, staging + seen_header_bytes, explored_bytes);
-    explored_file_reason = "";
-    return true;
-}
+const map_companion explored_companion = {
+    .extension = "seen",
+    .what = "explored cells",
+    .largest = seen_file_bytes,
+    .bytes = explored_file_bytes,
+    .take = take_explored_file,
+};

@@ -3,6 +3,7 @@
 // full-screen map of the current level (Tab) and the file beside a map
 // that keeps them (map/<n>.seen).
 #include "walk/walk_view.h"
+#include "world/map_files.h"
 
 // Every cell unexplored again: at start, and when a map is loaded without
 // a readable record of what was seen in it.
@@ -34,8 +35,8 @@ void draw_full_map();
 // The column and row of the map's top-left cell.
 void full_map_origin(int *column, int *row);
 
-// map/<n>.seen, written whole or not at all. Both false with the reason in
-// explored_file_reason; a load that fails leaves what is explored as it was.
-bool save_explored(int number);
-bool load_explored(int number);
-extern const char *explored_file_reason;
+// map/<n>.seen, kept beside each map as the map files keep it (written
+// whole or not at all, under the map's lock) and tied to its map by the
+// map's check: a file of another map, or one not whole, is not taken, and
+// what is explored stays as it was.
+extern const map_companion explored_companion;

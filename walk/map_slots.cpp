@@ -43,7 +43,7 @@ void save_chosen_map()
     refresh_save_slots();
     char text[64];
     snprintf(text, sizeof text, "Map %d saved", chosen_map);
-    say(save_explored(chosen_map) ? text : explored_file_reason);
+    say(map_companion_reason[0] ? map_companion_reason : text);
 }
 
 void load_chosen_map()
@@ -61,10 +61,10 @@ void load_chosen_map()
     else
         snprintf(text, sizeof text, "Map %d loaded", chosen_map);
     // The map counts as loaded even when what was seen in it cannot be read.
-    if (load_explored(chosen_map)) {
-        say(text);
-    } else {
+    if (map_companion_reason[0]) {
         forget_explored();
-        say(explored_file_reason);
+        say(map_companion_reason);
+    } else {
+        say(text);
     }
 }

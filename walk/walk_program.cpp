@@ -7,9 +7,11 @@
 #include "walk/walk_progress.h"
 #include "walk/walker.h"
 
+// What the walker explored goes with each map it saves and loads.
 static void prepare_walk()
 {
     place_walker_at_start();
+    keep_beside_maps(&explored_companion);
 }
 
 // Escape hides the full map (the keys take it from the queue of presses)

@@ -5,7 +5,11 @@
 // asked to hold at, it waits for a byte on standard input. The last line says
 // whether the save went through and why not; the exit status says the same.
 //
-//   map_save_driver <folder> <map number> <pattern> <pause ms> <hold at screen, 0: none>
+// With a sixth argument it also keeps a small file beside the map,
+// map/<n>.seen, and the nth MoveFileExA of the save (2: the companion's,
+// right after the map's) kills it; 0 kills nothing.
+//
+//   map_save_driver <folder> <map number> <pattern> <pause ms> <hold at screen, 0: none> [<kill at move>]
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -22,6 +26,17 @@ namespace {
 int screens;
 int pause_ms;
 int hold_at;
+
+// What the driver keeps beside its map: the map's check, as text.
+char companion_bytes[64];
+const unsigned char *driver_companion_bytes(uint64_t check, DWORD *length)
+{
+    *length = static_cast<DWORD>(snprintf(companion_bytes, sizeof companion_bytes, "driver %llx\n",
+                                          static_cast<unsigned long long>(check)));
+    return reinterpret_cast<const unsigned char *>(companion_bytes);
+}
+const char *driver_companion_take(const unsigned char *, DWORD, uint64_t) { return nullptr; }
+const map_companion driver_companion = {"seen", "driver's file", 64, driver_companion_bytes, driver_companion_take};
 
 void on_screen(const map_stage &stage)
 {
@@ -41,9 +56,14 @@ void on_screen(const map_stage &stage)
 
 int main(int argc, char **argv)
 {
-    if (argc != 6 || chdir(argv[1]) != 0) {
-        fprintf(stderr, "usage: map_save_driver folder number pattern pause_ms hold_at\n");
+    if ((argc != 6 && argc != 7) || chdir(argv[1]) != 0) {
+        fprintf(stderr, "usage: map_save_driver folder number pattern pause_ms hold_at [kill_at_move]\n");
         return 2;
+    }
+    if (argc == 7) {
+        keep_beside_maps(&driver_companion);
+        if (atoi(argv[6]) > 0)
+            test_kill_at_call("MoveFileExA", atoi(argv[6]));
     }
     const int number = atoi(argv[2]);
     const int pattern = atoi(argv[3]);

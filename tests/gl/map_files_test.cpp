@@ -218,7 +218,8 @@ TEST_F(map_files, load_of_a_file_that_is_not_a_saved_map_changes_no_cell_and_say
         {"a 2 in the first dungeon cell", bad_cell, whole, 0, nullptr, 0, "Not a map file, nothing loaded", 0},
         {"a 2 in the last flag cell", bad_cell, whole, whole - 1, nullptr, 0, "Not a map file, nothing loaded", 15},
         {"read fails in the flag section", bytes, whole, 0, "ReadFile", 10, "Map file unreadable, nothing loaded", 9},
-        {"cannot be opened", bytes, whole, 0, "CreateFileA", 1, "Access denied, nothing loaded", 0},
+        // The load looks for the lock first: the map is CreateFileA call 2.
+        {"cannot be opened", bytes, whole, 0, "CreateFileA", 2, "Access denied, nothing loaded", 0},
     };
     // A whole file's worth of cells other than the maps', cut to each row's length.
     std::vector<unsigned char> other(whole + 1);
@@ -283,9 +284,9 @@ TEST_F(map_files, failed_save_keeps_the_old_file_byte_for_byte)
         {"disk full at the flush", "FlushFileBuffers", 1, ERROR_DISK_FULL, "Disk full, old map kept"},
         {"flush", "FlushFileBuffers", 1, 0, "Write failed, old map kept"},
         {"rename over the old file", "MoveFileExA", 1, 0, "Cannot replace map, old one kept"},
-        {"temporary file", "CreateFileA", 3, ERROR_GEN_FAILURE, "Cannot create map file, none saved"},
+        {"temporary file", "CreateFileA", 3, ERROR_GEN_FAILURE, "Cannot create map file, old one kept"},
         {"temporary file, disk full", "CreateFileA", 3, ERROR_DISK_FULL, "Disk full, old map kept"},
-        {"temporary file, folder unwritable", "CreateFileA", 3, 0, "Map folder not writable, none saved"},
+        {"temporary file, folder unwritable", "CreateFileA", 3, 0, "Map folder not writable, old one kept"},
         {"lock held elsewhere", "CreateFileA", 1, ERROR_SHARING_VIOLATION, "Another save of map 2 is under way"},
     };
     // An old map of another length and content.

@@ -218,8 +218,8 @@ TEST_F(unwritable_map_folder, save_returns_false_changes_nothing_and_says_why)
     } rows[] = {
         {"map is a regular file, not a folder", map_is_a_file, "No map folder, none saved"},
         {"map folder of mode 0555 (not for root, whom modes do not stop)", folder_read_only,
-         "Map folder not writable, none saved"},
-        {"map folder marked immutable (root included)", folder_immutable, "Map folder not writable, none saved"},
+         "Map folder not writable, old one kept"},
+        {"map folder marked immutable (root included)", folder_immutable, "Map folder not writable, old one kept"},
     };
     const std::vector<unsigned char> old_bytes = old_map_bytes();
     const fs::path old_map = map_folder / (std::to_string(map_number) + ".map");

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "drivers/race_maps.h"
+#include "world/map_files.h"
 
 extern char **environ;
 
@@ -58,7 +59,9 @@ class map_save_race : public ::testing::Test {
         fs::remove_all(folder, ignored);
     }
 
-    saver start(int number, int pattern, int hold_at = 0)
+    // kill_at_move >= 0: the saver keeps a file beside the map, and dies at
+    // that MoveFileExA of its save (0: none).
+    saver start(int number, int pattern, int hold_at = 0, int kill_at_move = -1)
     {
         saver s;
         s.pattern = pattern;
@@ -71,8 +74,10 @@ class map_save_race : public ::testing::Test {
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, in[1]);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string args[] = {MAP_SAVE_DRIVER, folder.string(), std::to_string(number),
-                                    std::to_string(pattern), std::to_string(pause_ms), std::to_string(hold_at)};
+        std::vector<std::string> args = {MAP_SAVE_DRIVER, folder.string(), std::to_string(number),
+                                         std::to_string(pattern), std::to_string(pause_ms), std::to_string(hold_at)};
+        if (kill_at_move >= 0)
+            args.push_back(std::to_string(kill_at_move));
         std::vector<char *> argv;
         for (const std::string &a : args)
             argv.push_back(const_cast<char *>(a.c_str()));
@@ -141,6 +146,12 @@ class map_save_race : public ::testing::Test {
     {
         std::ifstream in(folder / "map" / (std::to_string(number) + ".map"), std::ios::binary);
         return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+    }
+
+    static std::string text_of(const fs::path &path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
     std::vector<std::string> temp_files() const
@@ -245,6 +256,39 @@ TEST_F(map_save_race, a_killed_save_keeps_the_old_map_and_blocks_no_later_save)
     EXPECT_EQ(finish(next), "saved ");
     EXPECT_TRUE(map_file(4) == saved_by(2));
     EXPECT_TRUE(temp_files().empty());
+}
+
+// Killed between putting the map in place and its companion: the new map
+// is whole, the companion there is still the old map's (so its check tells
+// it from the new one's), and the half of the save that did not land goes
+// with the next save.
+TEST_F(map_save_race, a_save_killed_between_the_map_and_its_companion_leaves_the_old_companion_to_be_told_apart)
+{
+    saver first = start(4, 3, 0, 0);
+    ASSERT_EQ(finish(first), "saved ");
+    const std::string old_companion = text_of(folder / "map" / "4.seen");
+    ASSERT_EQ(old_companion.rfind("driver ", 0), 0u);
+
+    saver killed = start(4, 1, 0, 2);
+    int status = 0;
+    ASSERT_EQ(waitpid(killed.pid, &status, 0), killed.pid);
+    close(killed.to);
+    close(killed.from);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    EXPECT_TRUE(map_file(4) == saved_by(1)) << "the new map, whole";
+    EXPECT_EQ(text_of(folder / "map" / "4.seen"), old_companion) << "the old map's companion";
+    const std::vector<unsigned char> now = map_file(4);
+    char named[64];
+    snprintf(named, sizeof named, "driver %llx\n",
+             static_cast<unsigned long long>(map_check_of_file_bytes(now.data(), now.size())));
+    EXPECT_NE(old_companion, named) << "the checks of the two maps differ";
+    std::vector<std::string> left = temp_files();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind("4.seen.", 0), 0u) << left[0];
+
+    saver next = start(5, 2);
+    EXPECT_EQ(finish(next), "saved ");
+    EXPECT_TRUE(temp_files().empty()) << "the dead save's companion goes with the next save";
 }
 
 // Leftovers go with a save of another number, but a save under way keeps its

@@ -304,6 +304,66 @@ TEST_F(platform_files, only_regular_files_open_and_none_waits)
     EXPECT_EQ(fs::status("fifo").type(), fs::file_type::fifo) << "left as it was";
 }
 
+// A link is a reparse point, as Windows marks one, with what it names; an
+// open that must not follow links never reaches what one names, and a new
+// file is never made through one, dangling or not.
+TEST_F(platform_files, links_show_as_reparse_points_and_are_not_followed_when_asked)
+{
+    put("real.bin", "real");
+    fs::create_directory("folder");
+    ASSERT_EQ(symlink("real.bin", "to_file"), 0);
+    ASSERT_EQ(symlink("folder", "to_folder"), 0);
+    ASSERT_EQ(symlink("nowhere.bin", "dangling"), 0);
+    ASSERT_EQ(symlink("loop", "loop"), 0);
+    const struct {
+        const char *path;
+        DWORD attributes;
+    } looks[] = {
+        {"real.bin", FILE_ATTRIBUTE_NORMAL},
+        {"to_file", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_NORMAL},
+        {"to_folder", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY},
+        {"dangling", FILE_ATTRIBUTE_REPARSE_POINT},
+        {"loop", FILE_ATTRIBUTE_REPARSE_POINT},
+    };
+    for (const auto &l : looks) {
+        EXPECT_EQ(GetFileAttributesA(l.path), l.attributes) << l.path;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA(l.path, &found);
+        ASSERT_NE(search, INVALID_HANDLE_VALUE) << l.path;
+        EXPECT_EQ(found.dwFileAttributes, l.attributes) << l.path;
+        FindClose(search);
+    }
+
+    const struct {
+        const char *path;
+        DWORD flags, disposition, error;
+    } opens[] = {
+        {"to_file", FILE_FLAG_OPEN_REPARSE_POINT, OPEN_EXISTING, ERROR_CANT_RESOLVE_FILENAME},
+        {"to_file", FILE_FLAG_OPEN_REPARSE_POINT, OPEN_ALWAYS, ERROR_CANT_RESOLVE_FILENAME},
+        {"dangling", FILE_FLAG_OPEN_REPARSE_POINT, OPEN_ALWAYS, ERROR_CANT_RESOLVE_FILENAME},
+        {"dangling", 0, CREATE_NEW, ERROR_FILE_EXISTS},
+        {"to_file", 0, CREATE_NEW, ERROR_FILE_EXISTS},
+        {"loop", 0, OPEN_EXISTING, ERROR_CANT_RESOLVE_FILENAME},
+        {"dangling", 0, OPEN_EXISTING, ERROR_FILE_NOT_FOUND},
+    };
+    for (const auto &o : opens) {
+        HANDLE file = CreateFileA(o.path, read_write, 0, nullptr, o.disposition, FILE_ATTRIBUTE_NORMAL | o.flags,
+                                  nullptr);
+        EXPECT_EQ(file, INVALID_HANDLE_VALUE) << o.path << " " << o.disposition;
+        EXPECT_EQ(GetLastError(), o.error) << o.path << " " << o.disposition;
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+    }
+    EXPECT_FALSE(fs::exists("nowhere.bin")) << "made through the link";
+    EXPECT_EQ(get("real.bin"), "real");
+    // A file that is no link opens as before with the flag.
+    HANDLE plain = CreateFileA("real.bin", GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    ASSERT_NE(plain, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(read_all(plain), "real");
+    CloseHandle(plain);
+}
+
 // Share modes hold between processes, and a killed holder lets go.
 TEST_F(platform_files, an_exclusive_handle_keeps_other_processes_out_until_its_process_dies)
 {

@@ -1,6 +1,6 @@
 // What the walker has explored: the cells a frame marks, level by level,
-// how the maps shade them, and map/<n>.seen kept, read back, or ignored
-// with a reason when it is missing or not whole.
+// how the maps shade them, and what map/<n>.seen keeps, taken back or
+// refused with a reason when it is not whole or lies beside another map.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -81,74 +81,72 @@ TEST_F(automap, shades_follow_the_explored_cells_of_each_level)
         EXPECT_EQ(r.shade, explored_shade(r.x, r.y, r.level)) << r.x << "," << r.y << "," << r.level;
 }
 
-TEST_F(automap, a_seen_file_brings_back_exactly_what_was_explored)
+// What a save keeps beside the map, and what a load takes back: exactly the
+// explored cells, from a file of this map's check, or of the older version
+// that had none.
+TEST_F(automap, the_seen_file_brings_back_exactly_what_was_explored)
 {
     const int cells[][3] = {{0, 0, 0}, {7, 0, 0}, {8, 0, 0}, {199, 199, 199}, {100, 3, 42}};
     for (const auto &c : cells)
         mark_explored(c[0], c[1], c[2]);
-    ASSERT_TRUE(save_explored(4)) << explored_file_reason;
-    EXPECT_TRUE(std::filesystem::exists("map/4.seen"));
-    EXPECT_FALSE(std::filesystem::exists("map/4.seen.tmp"));
-    forget_explored();
-    mark_explored(5, 5, 5);
-    ASSERT_TRUE(load_explored(4)) << explored_file_reason;
-    EXPECT_STREQ("", explored_file_reason);
-    for (const auto &c : cells)
-        EXPECT_TRUE(cell_explored(c[0], c[1], c[2])) << c[0] << "," << c[1] << "," << c[2];
-    EXPECT_FALSE(cell_explored(5, 5, 5)) << "a load replaces what was explored";
-    EXPECT_FALSE(cell_explored(6, 0, 0));
-    EXPECT_FALSE(cell_explored(9, 0, 0));
+    DWORD length = 0;
+    const unsigned char *bytes = explored_companion.bytes(0x1234567890abcdefull, &length);
+    const std::string whole(reinterpret_cast<const char *>(bytes), length);
+    EXPECT_EQ(whole.size(), 28u + 1000000u);
+    EXPECT_EQ(whole.substr(0, 8), "UDASEEN2");
+    // Version 1: the same without the map's check.
+    const std::string version_1 = "UDASEEN1" + whole.substr(8, 12) + whole.substr(28);
+
+    for (const std::string &file : {whole, version_1}) {
+        forget_explored();
+        mark_explored(5, 5, 5);
+        EXPECT_EQ(nullptr, explored_companion.take(reinterpret_cast<const unsigned char *>(file.data()),
+                                                   static_cast<DWORD>(file.size()), 0x1234567890abcdefull))
+            << file.substr(0, 8);
+        for (const auto &c : cells)
+            EXPECT_TRUE(cell_explored(c[0], c[1], c[2])) << c[0] << "," << c[1] << "," << c[2];
+        EXPECT_FALSE(cell_explored(5, 5, 5)) << "a load replaces what was explored";
+        EXPECT_FALSE(cell_explored(6, 0, 0));
+        EXPECT_FALSE(cell_explored(9, 0, 0));
+    }
 }
 
-TEST_F(automap, a_missing_or_broken_seen_file_is_ignored_with_a_reason)
+TEST_F(automap, a_seen_file_of_another_map_or_not_whole_is_not_taken)
 {
     mark_explored(1, 2, 3);
-    ASSERT_TRUE(save_explored(0));
-    const std::string whole = get("map/0.seen");
+    const uint64_t check = 77;
+    DWORD length = 0;
+    const unsigned char *bytes = explored_companion.bytes(check, &length);
+    const std::string whole(reinterpret_cast<const char *>(bytes), length);
     std::string other_size = whole;
     other_size[8] = 100;
     std::string bad_magic = whole;
     bad_magic[0] = 'X';
+    std::string future = whole;
+    future[7] = '9';
     const struct {
         const char *name;
-        bool present;
         std::string content;
+        uint64_t check;
         const char *reason;
     } rows[] = {
-        {"missing", false, "", "No explored cells kept"},
-        {"empty", true, "", "Explored cells: not such a file"},
-        {"another kind of file", true, bad_magic, "Explored cells: not such a file"},
-        {"another map size", true, other_size, "Explored cells: other map size"},
-        {"cut short", true, whole.substr(0, whole.size() - 1), "Explored cells: wrong length"},
-        {"a byte too long", true, whole + "x", "Explored cells: wrong length"},
+        {"empty", "", check, "Explored cells: not such a file"},
+        {"another kind of file", bad_magic, check, "Explored cells: not such a file"},
+        {"a version to come", future, check, "Explored cells: not such a file"},
+        {"another map size", other_size, check, "Explored cells: other map size"},
+        {"cut short", whole.substr(0, whole.size() - 1), check, "Explored cells: wrong length"},
+        {"a byte too long", whole + "x", check, "Explored cells: wrong length"},
+        {"beside another map", whole, check + 1, "Explored cells of another map: ignored"},
     };
     for (const auto &r : rows) {
-        std::filesystem::remove("map/1.seen");
-        if (r.present)
-            put("map/1.seen", r.content);
         forget_explored();
         mark_explored(9, 9, 9);
-        EXPECT_FALSE(load_explored(1)) << r.name;
-        EXPECT_STREQ(r.reason, explored_file_reason) << r.name;
+        const char *reason = explored_companion.take(reinterpret_cast<const unsigned char *>(r.content.data()),
+                                                     static_cast<DWORD>(r.content.size()), r.check);
+        EXPECT_STREQ(r.reason, reason ? reason : "(taken)") << r.name;
         EXPECT_TRUE(cell_explored(9, 9, 9)) << r.name << ": what was explored is kept";
         EXPECT_FALSE(cell_explored(1, 2, 3)) << r.name << ": nothing of the file is taken";
     }
-}
-
-TEST_F(automap, a_save_that_cannot_write_keeps_the_old_file)
-{
-    mark_explored(1, 1, 1);
-    ASSERT_TRUE(save_explored(2));
-    const std::string before = get("map/2.seen");
-    // A folder where the temporary file would go stops the write.
-    std::filesystem::create_directory("map/2.seen.tmp");
-    mark_explored(2, 2, 2);
-    EXPECT_FALSE(save_explored(2));
-    EXPECT_STREQ("Cannot write explored cells", explored_file_reason);
-    EXPECT_EQ(before, get("map/2.seen"));
-    std::filesystem::remove("map/2.seen.tmp");
-    std::filesystem::remove_all("map");
-    EXPECT_FALSE(save_explored(3)) << "no map folder";
 }
 
 }  // namespace

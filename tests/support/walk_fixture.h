@@ -1,0 +1,230 @@
+#pragma once
+// uda_walk started under X in a run folder of its own, for end-to-end tests
+// that drive it with real input and read its state off the picture: this
+// process carves the same dungeon (the carving is fixed) and draws the HUD
+// lines it expects with the program's own text routines.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/frame_layers.h"
+#include "support/x_session.h"
+#include "text/text_draw.h"
+#include "walk/automap.h"
+#include "walk/sight.h"
+#include "walk/walk_hud.h"
+#include "walk/walk_progress.h"
+#include "walk/walk_view.h"
+#include "walk/walker.h"
+#include "world/voxel_map.h"
+
+inline constexpr int start_timeout_ms = 30000;  // start-up carves the whole dungeon first
+inline constexpr int transfer_timeout_ms = 60000;  // a save or a load pauses 17 times for a second
+
+struct frame_cell {
+    int x, y, level;
+};
+
+// The start cell by brute force: every cell of the map, nearest to the
+// centre cell first, ties to the lower index.
+inline frame_cell expected_start()
+{
+    long best = -1;
+    int best_index = -1;
+    auto open = [](int x, int y, int l) {
+        return x >= 0 && x < 200 && y >= 0 && y < 200 && l >= 0 && l < 200 && dungeon_map[cell_index(x, y, l)] == 0;
+    };
+    for (int i = 0; i < map_cells; ++i) {
+        const int l = i / 40000, y = i / 200 % 200, x = i % 200;
+        if (!open(x, y, l))
+            continue;
+        if (!open(x - 1, y, l) && !open(x + 1, y, l) && !open(x, y - 1, l) && !open(x, y + 1, l) &&
+            !open(x, y, l - 1) && !open(x, y, l + 1))
+            continue;
+        const long d = long(x - 100) * (x - 100) + long(y - 100) * (y - 100) + long(l - 100) * (l - 100);
+        if (best < 0 || d < best) {
+            best = d;
+            best_index = i;
+        }
+    }
+    return {best_index % 200, best_index / 200 % 200, best_index / 40000};
+}
+
+inline const char *const facing_name[4] = {"NORTH", "EAST", "SOUTH", "WEST"};
+inline constexpr int facing_offset[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+
+inline std::string figures_line(const frame_cell &c, int facing)
+{
+    return "COL " + std::to_string(c.x) + "  ROW " + std::to_string(c.y) + "  LEVEL " + std::to_string(c.level) +
+           "  FACING " + facing_name[facing];
+}
+
+class walk_fixture : public ::testing::Test {
+  protected:
+    x_session s;
+    x_picture shot;
+    std::string run_dir;
+    int left = 0, top = 0;
+    frame_cell start{};
+
+    void SetUp() override
+    {
+        // Carved once a process: the generator goes on from where it stopped.
+        if (!dungeon_map)
+            create_maps();
+        start = expected_start();
+        ASSERT_TRUE(x_connect(s)) << "needs an X display with XTest (DISPLAY=" << x_default_display() << ")";
+        run_dir = x_copy_run_folder();
+        ASSERT_FALSE(run_dir.empty());
+        s.command = {UDA_WALK_EXE};
+        s.title = "UDA WALK";
+        ASSERT_TRUE(x_start_program(s, nullptr, run_dir.c_str()));
+        ASSERT_TRUE(x_wait_for_window(s, start_timeout_ms, 960, 720)) << x_program_stderr(s);
+        int w, h;
+        ASSERT_TRUE(x_window_geometry(s, &left, &top, &w, &h));
+        // Over the bottom panel's corner, where the crosshair hides nothing
+        // that is read.
+        x_move_pointer(s, left + 3 * 316, top + 3 * (239 - 2));
+    }
+    void TearDown() override
+    {
+        x_end(s);
+        std::error_code ignored;
+        std::filesystem::remove_all(run_dir, ignored);
+    }
+
+    // Grabs until the picture holds still: a step or a turn moves most of
+    // the view from one grab to the next, while a spinning flag cube or the
+    // frame counter change only a few pixels.
+    void grab()
+    {
+        x_picture before;
+        ASSERT_TRUE(x_grab_window(s, &shot));
+        const bool still = x_wait_until(s, 5000, [&] {
+            before = shot;
+            x_pause(s, 60);
+            if (!x_grab_window(s, &shot) || shot.rgb.size() != before.rgb.size())
+                return false;
+            size_t differ = 0;
+            for (size_t i = 0; i < shot.rgb.size(); i += 3)
+                differ += shot.rgb[i] != before.rgb[i] || shot.rgb[i + 1] != before.rgb[i + 1] ||
+                          shot.rgb[i + 2] != before.rgb[i + 2];
+            return differ * 3 * 200 < shot.rgb.size();  // under half a percent
+        });
+        ASSERT_TRUE(still) << "the picture never held still";
+    }
+    // Grabs after waiting, for what must or must not happen within a time.
+    void grab_after(int ms)
+    {
+        x_pause(s, ms);
+        ASSERT_TRUE(x_grab_window(s, &shot));
+    }
+    // Frame pixel (fx, fy), rows counted from the bottom, at zoom 3.
+    int at(int fx, int fy) const
+    {
+        unsigned char p[3] = {0, 0, 0};
+        x_pixel(shot, 3 * fx + 1, 3 * (239 - fy) + 1, p);
+        return p[0] << 16 | p[1] << 8 | p[2];
+    }
+    // The view above the message line: what the walker sees, with the
+    // compass and the cues, but not the minimap, which grows as the walker
+    // explores.
+    std::vector<int> view() const
+    {
+        std::vector<int> out;
+        for (int y = hud_message_y + 1; y < view_bottom + view_height; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const bool minimap = x >= minimap_centre_x - minimap_radius - 1 &&
+                                     x <= minimap_centre_x + minimap_radius + 1 &&
+                                     y >= minimap_centre_y - minimap_radius - 1;
+                out.push_back(minimap ? 0 : at(x, y));
+            }
+        return out;
+    }
+    static int rgb(const unsigned char c[3]) { return c[0] << 16 | c[1] << 8 | c[2]; }
+    // The explored cells of a walker that has stood at the start looking
+    // north, as this process works them out with the program's own parts.
+    void explore_the_start()
+    {
+        forget_explored();
+        place_walker_at_start();
+        find_visible_cells(eye_from_pose(walker_pose(0)), lens_for(view_width, view_height));
+        note_seen_cells();
+    }
+
+    // Pixels of the line's box that disagree with the line drawn here by
+    // the same routine: ink in the colour, and nothing else in it.
+    int line_mismatches(const std::string &text, void (*draw)(int, int, int, int, int), int x, int y, int rows_above,
+                        int rows_below, const unsigned char colour[3]) const
+    {
+        if (!frame_layer)
+            frame_layer = new unsigned char[layer_bytes];
+        std::memset(frame_layer, 0, static_cast<size_t>(frame_pixels) * 4);
+        std::snprintf(text_line, sizeof text_line, "%s", text.c_str());
+        draw(x, y, 255, 255, 255);
+        const int right = pen_x;
+        const int want = colour[0] << 16 | colour[1] << 8 | colour[2];
+        int wrong = 0;
+        for (int fy = y - rows_below; fy <= y + rows_above; ++fy)
+            for (int fx = x; fx < right && fx < 320; ++fx) {
+                const bool ink = frame_layer[4 * (320 * fy + fx)] == 255;
+                wrong += ink != (at(fx, fy) == want);
+            }
+        return wrong;
+    }
+    int figures_mismatches(const frame_cell &c, int facing) const
+    {
+        return line_mismatches(figures_line(c, facing), draw_text_a, hud_figures_x, hud_figures_y, 1, 7,
+                               hud_figures_colour);
+    }
+    int message_mismatches(const std::string &text) const
+    {
+        return line_mismatches(text, draw_text_c, centred_x(static_cast<int>(text.size())), hud_message_y, -1, 12,
+                               hud_message_colour);
+    }
+    // Grabs until the message shows.
+    bool wait_for_message(const std::string &text, int timeout_ms)
+    {
+        return x_wait_until(s, timeout_ms, [&] {
+            return x_running(s) && x_grab_window(s, &shot) && message_mismatches(text) == 0;
+        });
+    }
+    // Grabs until a transfer's stage screen, with its bar, is up.
+    bool wait_for_stage_screen()
+    {
+        return x_wait_until(s, 10000, [&] {
+            return x_grab_window(s, &shot) && at(progress_bar_left - 1, progress_bar_bottom - 1) == rgb(progress_bar_edge);
+        });
+    }
+    // A tap, then a pause as a hand makes one: a release and the next press
+    // within a millisecond or two are taken as the keyboard's repeat.
+    void tap(unsigned long key)
+    {
+        x_tap_key(s, key);
+        x_pause(s, 50);
+    }
+    void turn_to(int from, int to)
+    {
+        for (int f = from; f != to; f = (f + 1) % 4)
+            tap(XK_Right);
+    }
+    bool open(int x, int y, int l) const { return dungeon_map[cell_index(x, y, l)] == 0; }
+
+    // The share of the view's pixels that changed and that are bluer than
+    // red: the flag cube's number plate, where the walls are brick.
+    static void changed(const std::vector<int> &a, const std::vector<int> &b, int *count, int *blue)
+    {
+        *count = *blue = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i] == b[i])
+                continue;
+            ++*count;
+            *blue += (b[i] & 0xFF) > (b[i] >> 16 & 0xFF) + 20;
+        }
+    }
+};
