@@ -19,11 +19,13 @@
 // the screens' texts kept.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +48,7 @@ constexpr int map_number = 3;
 
 std::string folder;      // holds map/
 std::string map_path;    // map/<n>.map within it
-int caller_folder = -1;  // libFuzzer writes its findings relative to this
+int caller_folder = -1;  // where libFuzzer writes its findings, unless told a path
 int own_folder = -1;
 int map_fd = -1;         // the map file, always the base map between inputs
 
@@ -58,19 +60,54 @@ unsigned char *flags_before;
 const char *last_screen;
 int screens;
 
-void remove_folder()
+// Removes <name>/map with all in it, then <name> unless something else is
+// left there (a finding that libFuzzer wrote into the working folder).
+void remove_run_folder(int parent, const char *name)
 {
-    if (map_fd >= 0)
-        close(map_fd);
+    const int run = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (run < 0)
+        return;
     // The loader may leave files of its own beside the map (a lock file).
-    if (DIR *d = fdopendir(openat(own_folder, "map", O_RDONLY | O_DIRECTORY))) {
+    const int maps = openat(run, "map", O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (DIR *d = maps < 0 ? nullptr : fdopendir(maps)) {
         while (const dirent *entry = readdir(d))
             if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
                 unlinkat(dirfd(d), entry->d_name, 0);
         closedir(d);
+    } else if (maps >= 0) {
+        close(maps);
     }
-    unlinkat(own_folder, "map", AT_REMOVEDIR);
-    rmdir(folder.c_str());
+    unlinkat(run, "map", AT_REMOVEDIR);
+    close(run);
+    unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+void remove_own_folder()
+{
+    if (map_fd >= 0)
+        close(map_fd);
+    remove_run_folder(AT_FDCWD, folder.c_str());
+}
+
+// A run that ends on a finding runs no exit handlers: the folders (and the
+// 16 MB maps) of this user's runs whose process is gone are removed here.
+void remove_dead_runs(const char *parent)
+{
+    DIR *d = opendir(parent);
+    if (!d)
+        return;
+    while (const dirent *entry = readdir(d)) {
+        long pid = 0;
+        char rest = 0;
+        struct stat about;
+        if (sscanf(entry->d_name, "uda_fuzz_map_%ld_%c", &pid, &rest) != 2 || pid <= 0 ||
+            fstatat(dirfd(d), entry->d_name, &about, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(about.st_mode) ||
+            about.st_uid != getuid())
+            continue;
+        if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            remove_run_folder(dirfd(d), entry->d_name);
+    }
+    closedir(d);
 }
 
 void record_screen(const char *stage)
@@ -104,7 +141,8 @@ bool set_up()
     // A folder in memory where there is one: the cut tails rewritten after
     // each input need never reach a disk.
     const char *parent = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = std::string(parent) + "/uda_fuzz_map_XXXXXX";
+    remove_dead_runs(parent);
+    std::string pattern = std::string(parent) + "/uda_fuzz_map_" + std::to_string(getpid()) + "_XXXXXX";
     if (!mkdtemp(pattern.data()))
         return false;
     folder = pattern;
@@ -113,7 +151,7 @@ bool set_up()
     own_folder = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (caller_folder < 0 || own_folder < 0 || mkdirat(own_folder, "map", 0755) != 0)
         return false;
-    atexit(remove_folder);
+    atexit(remove_own_folder);
 
     // Cells in no pattern a shifted, swapped or skipped copy would keep.
     base.resize(whole);
@@ -149,7 +187,8 @@ bool set_up()
 }
 
 // A refused load must not write a cell: while it runs the maps are
-// read-only, and a write faults where it is made.
+// read-only, so such a write is reported as a SEGV on a WRITE, at the line
+// that makes it.
 void maps_writable(bool writable)
 {
     const int protection = writable ? PROT_READ | PROT_WRITE : PROT_READ;
