@@ -5,16 +5,19 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
-static std::string input_path()
-{
-    return "/tmp/uda_fuzz_bitmap_" + std::to_string(getpid()) + ".bmp";
-}
+static std::string path;
+
+static void remove_input() { unlink(path.c_str()); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const std::string path = input_path();
+    if (path.empty()) {
+        path = "/tmp/uda_fuzz_bitmap_" + std::to_string(getpid()) + ".bmp";
+        atexit(remove_input);
+    }
     if (!image_table) image_table = new image_record[100]();
     FILE *f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;

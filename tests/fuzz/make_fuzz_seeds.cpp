@@ -1,5 +1,6 @@
 // Writes the seed corpus of the fuzz targets: small BMP files of every
-// layout the loader meets, good and broken, and a few map files.
+// layout the loader meets, good and broken, and changes to a whole map
+// file for the map target.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -58,8 +59,11 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::filesystem::path root = argv[1];
-    std::filesystem::create_directories(root / "load_bitmap");
-    std::filesystem::create_directories(root / "load_map");
+    // Made afresh, so that no seed of an older input format stays behind.
+    for (const char *target : {"load_bitmap", "load_map"}) {
+        std::filesystem::remove_all(root / target);
+        std::filesystem::create_directories(root / target);
+    }
 
     const bmp_shape shapes[] = {
         {"info40_8x8", 40, 8, 8, 24, 0, -1, false},
@@ -81,26 +85,40 @@ int main(int argc, char **argv)
     };
     for (const bmp_shape &s : shapes) write_file(root / "load_bitmap" / (std::string(s.name) + ".bmp"), make_bmp(s));
 
-    write_file(root / "load_map" / "empty.map", {});
-    write_file(root / "load_map" / "short.map", std::vector<uint8_t>(1000, 1));
-    std::vector<uint8_t> mixed(4096);
-    for (size_t i = 0; i < mixed.size(); ++i) mixed[i] = static_cast<uint8_t>(i % 3);
-    write_file(root / "load_map" / "mixed.map", mixed);
-    // The map target reads a first byte of 1, 2 or 3 as a file built from the
-    // input: whole, short of whole by a picked amount, or longer; 4 as a
-    // whole file of the low bits of the input's bytes.
+    // The map target's inputs change a whole valid map: a kind byte (the
+    // length: 0 whole, 1 short, 2 long; 4: the patch's low bits), where the
+    // patch goes and by how much the file is short or long, each three
+    // bytes big-endian, then the patch.
+    const auto map_input = [](uint8_t kind, uint32_t offset, uint32_t amount, std::vector<uint8_t> patch) {
+        std::vector<uint8_t> b = {kind,
+                                  static_cast<uint8_t>(offset >> 16), static_cast<uint8_t>(offset >> 8),
+                                  static_cast<uint8_t>(offset),
+                                  static_cast<uint8_t>(amount >> 16), static_cast<uint8_t>(amount >> 8),
+                                  static_cast<uint8_t>(amount)};
+        b.insert(b.end(), patch.begin(), patch.end());
+        return b;
+    };
+    // A stored section is 7,999,999 bytes, read in chunks of 1,000,000.
     const struct {
         const char *name;
         std::vector<uint8_t> bytes;
-    } map_lengths[] = {
-        {"whole_not_cells.map", {1, 0, 0, 0, 0, 1, 2, 255}},
-        {"whole_cells.map", {1, 0, 0, 0, 0, 1, 1, 0}},
-        {"whole_low_bits.map", {4, 0, 0, 0, 7, 2, 255, 1}},
-        {"one_byte_short.map", {2, 0, 0, 0, 1, 0}},
-        {"dungeon_section_only.map", {2, 0x7a, 0x11, 0xfe, 0, 1}},  // 7,999,998 short: 7,999,999 bytes
-        {"one_chunk.map", {2, 0xe4, 0xe1, 0xbd, 1, 1}},            // 14,999,997 short: 1,000,000 bytes
-        {"one_byte_long.map", {3, 0, 0, 1, 1, 0, 7}},
+    } map_inputs[] = {
+        {"whole.map", {}},
+        {"whole_cells_at_start.map", map_input(0, 0, 0, {1, 0, 1, 1})},
+        {"whole_low_bits_across_sections.map", map_input(4, 7999996, 0, {7, 2, 255, 1, 0, 3})},
+        {"not_cell_first.map", map_input(0, 0, 0, {2})},
+        {"not_cell_end_of_chunk.map", map_input(0, 999999, 0, {1, 2})},
+        {"not_cell_next_chunk.map", map_input(0, 1000000, 0, {255})},
+        {"not_cell_last_dungeon.map", map_input(0, 7999998, 0, {2})},
+        {"not_cell_first_flag.map", map_input(0, 7999999, 0, {0x80})},
+        {"not_cell_last.map", map_input(0, 15999997, 0, {1, 2, 3})},  // the 2 is the last byte
+        {"one_byte_short.map", map_input(1, 0, 0, {})},
+        {"empty_file.map", map_input(1, 0, 15999997, {})},
+        {"dungeon_section_only.map", map_input(1, 0, 7999998, {1})},
+        {"one_chunk.map", map_input(1, 999999, 14999997, {0})},
+        {"one_byte_long.map", map_input(2, 0, 0, {})},
+        {"long_cells_after_end.map", map_input(2, 15999998, 4095, {1, 1, 0, 1})},
     };
-    for (const auto &m : map_lengths) write_file(root / "load_map" / m.name, m.bytes);
+    for (const auto &m : map_inputs) write_file(root / "load_map" / m.name, m.bytes);
     return 0;
 }
