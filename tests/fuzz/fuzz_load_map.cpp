@@ -110,9 +110,9 @@ void remove_dead_runs(const char *parent)
     closedir(d);
 }
 
-void record_screen(const char *stage)
+void record_screen(const map_stage &stage)
 {
-    last_screen = stage;
+    last_screen = stage.text;
     ++screens;
 }
 
