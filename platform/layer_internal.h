@@ -79,5 +79,17 @@ void layer_take_in_events();  // what has reached the connection, no round trip
 void layer_watch_window(unsigned long x_window);
 bool layer_window_origin(unsigned long x_window, int *x, int *y);  // one round trip
 void layer_new_frame();  // the pointer may be asked for again
-int layer_vk_of_keycode(unsigned int keycode);
+void layer_round_trip_made();  // Xlib may now hold events that reached the socket
+
+// keyboard.cpp: the layout in force, over the given connection.
+struct _XDisplay;
+union _XEvent;
+void layer_open_keyboard(_XDisplay *display);
+bool layer_keyboard_event(const _XEvent &event);  // true: a mapping or layout event, taken in
+void layer_keyboard_mapping_changed();  // seen on another connection: read the keymap again
+int layer_keyboard_group();  // the layout (XKB group) in force now, 0 to 3
+int layer_vk_of_key(unsigned int keycode, int group);  // 0: no key the program can bind
+// The Windows-1252 character the key types in this modifier and group
+// state (an X event's state field), or -1 for none.
+int layer_char_of_key(unsigned int keycode, unsigned int state);
 int layer_vk_of_scancode(int scancode);

@@ -17,6 +17,7 @@ class stuck_key : public ::testing::Test {
   protected:
     x_session s;
     int left = 0, top = 0, zoom = 3;
+    bool keymap_changed = false;  // TearDown puts the us keymap back
 
     void SetUp() override
     {
@@ -29,6 +30,9 @@ class stuck_key : public ::testing::Test {
     {
         for (unsigned long key : {XK_Prior, XK_Up, XK_F2})
             x_key(s, key, false);
+        if (keymap_changed) {
+            EXPECT_TRUE(x_run_keymap_tool(s.display_name, {"setxkbmap", "us"}));
+        }
         x_end(s);
     }
 
@@ -142,6 +146,31 @@ TEST_F(stuck_key, up_let_go_in_another_client_s_window_stops_the_spin)
     ASSERT_GE(after, 0) << "the crosshair never followed the pointer";
     EXPECT_LT(after, quick_ms) << "each frame still pauses for Up";
     XDestroyWindow(s.display, other);
+    EXPECT_TRUE(x_running(s));
+}
+
+// The keymap changes while Page Up is held, and its key code then stands
+// for a key nothing binds: its release still lets go of Page Up.
+TEST_F(stuck_key, page_up_held_across_a_keymap_change_stops_when_let_go)
+{
+    ASSERT_GE(follow_pointer(spots), 0) << "the crosshair never followed the pointer";
+    const int at_rest = cube_width();
+    ASSERT_GT(at_rest, 0);
+    const unsigned int code = XKeysymToKeycode(s.display, XK_Prior);
+    x_key_code(s, code, true);
+    ASSERT_TRUE(x_wait_until(s, 3000, [&] { return cube_width() > at_rest; })) << "Page Up did not grow the cube";
+    keymap_changed = true;
+    ASSERT_TRUE(x_change_keymap(s, {"xmodmap", "-e", "keycode " + std::to_string(code) + " = x"}));
+    x_key_code(s, code, false);
+
+    // Watched for three steps' worth of time, as above.
+    x_pause(s, 100);
+    const int width = cube_width();
+    x_pause(s, 300);
+    EXPECT_EQ(cube_width(), width) << "the cube still grows";
+    const long after = follow_pointer(spots);
+    ASSERT_GE(after, 0) << "the crosshair never followed the pointer";
+    EXPECT_LT(after, quick_ms) << "each frame still pauses for Page Up";
     EXPECT_TRUE(x_running(s));
 }
 
