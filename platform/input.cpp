@@ -163,6 +163,16 @@ void layer_watch_window(unsigned long x_window)
     XSync(x_display, False);
 }
 
+void layer_configure_now(unsigned long x_window, int x, int y, int width, int height)
+{
+    if (x_display == nullptr)
+        return;
+    XMoveResizeWindow(x_display, x_window, x, y, static_cast<unsigned int>(width), static_cast<unsigned int>(height));
+    library_may_hold_events = true;
+    XSync(x_display, False);
+    layer_take_in_events();
+}
+
 bool layer_window_origin(unsigned long x_window, int *x, int *y)
 {
     Window child;

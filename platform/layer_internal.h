@@ -78,6 +78,9 @@ bool layer_has_x_input();
 void layer_take_in_events();  // what has reached the connection, no round trip
 void layer_watch_window(unsigned long x_window);
 bool layer_window_origin(unsigned long x_window, int *x, int *y);  // one round trip
+// Asks the server to move and size the window, and takes in what the
+// request caused: one round trip.
+void layer_configure_now(unsigned long x_window, int x, int y, int width, int height);
 void layer_new_frame();  // the pointer may be asked for again
 void layer_round_trip_made();  // Xlib may now hold events that reached the socket
 

@@ -1,6 +1,7 @@
 // Window classes, windows with their activation and focus, the cursor and
 // the display, over SDL2. Where a window is comes from its configure
-// events and from our own moves (input.cpp watches the windows).
+// events, from the server's answer to our own moves, and from asking it
+// (input.cpp watches the windows).
 #include "platform/layer_internal.h"
 
 #include <SDL.h>
@@ -84,12 +85,16 @@ struct window_record {
     bool shown;
     bool minimised;   // as of the last event translated into a message
     bool destroying;  // WM_DESTROY is on its way: a second destroy is a no-op
-    RECT rect;        // in screen coordinates
-    bool move_pending;   // configure events older than our last move are stale
-    RECT move_target;
+    RECT rect;        // in screen coordinates, as the server last said
+    unsigned configure_count;  // configure events taken in
+    Uint32 ask_at;       // a move nobody answered: ask the server then (0: no)
     bool reparented;     // a window manager's frame holds it
     bool origin_unknown; // ask the server once where it is
 };
+
+// How long a window manager has to answer a move before the server is asked
+// where the window is, in milliseconds.
+static const Uint32 move_answer_ms = 250;
 
 static const int max_windows = 16;
 static window_record windows[max_windows];
@@ -603,6 +608,16 @@ HWND SetFocus(HWND window)
     return previous;
 }
 
+static bool same_rect(const RECT &a, const RECT &b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The window is where the server puts it, and a window manager may move it
+// elsewhere or leave it: the move is asked of the server with a round trip,
+// so that a move it grants is in our record before the call returns, as on
+// Windows. A manager answers through configure events, or not at all; then
+// the server is asked after a while where the window is.
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL)
 {
     window_record *record = record_of(window);
@@ -612,12 +627,18 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL)
     }
     width = width > 0 ? width : 1;
     height = height > 0 ? height : 1;
-    // Windows moves it before the call returns; so does our record.
-    record->rect = RECT{x, y, x + width, y + height};
-    record->move_target = record->rect;
-    record->move_pending = record->x_window != 0 && !record->reparented;
-    SDL_SetWindowSize(record->sdl, width, height);
-    SDL_SetWindowPosition(record->sdl, x, y);
+    const RECT target = {x, y, x + width, y + height};
+    if (record->x_window == 0 || !layer_has_x_input()) {
+        record->rect = target;
+        SDL_SetWindowSize(record->sdl, width, height);
+        SDL_SetWindowPosition(record->sdl, x, y);
+        return TRUE;
+    }
+    const unsigned configured_before = record->configure_count;
+    layer_configure_now(record->x_window, x, y, width, height);
+    if ((record = record_of(window)) && record->configure_count == configured_before &&
+        !same_rect(record->rect, target))
+        record->ask_at = (SDL_GetTicks() + move_answer_ms) | 1;  // never 0, which means none
     return TRUE;
 }
 
@@ -632,10 +653,11 @@ void layer_window_configured(unsigned long x_window, int x, int y, int width, in
     if (!record)
         return;
     const RECT now = {x, y, x + width, y + height};
+    ++record->configure_count;
+    record->ask_at = 0;  // answered
     if (synthetic) {
         // A window manager's word, in root coordinates.
         record->rect = now;
-        record->move_pending = false;
         record->origin_unknown = false;
         return;
     }
@@ -646,12 +668,7 @@ void layer_window_configured(unsigned long x_window, int x, int y, int width, in
         record->origin_unknown = true;
         return;
     }
-    if (record->move_pending) {
-        const RECT &t = record->move_target;
-        if (t.left != now.left || t.top != now.top || t.right != now.right || t.bottom != now.bottom)
-            return;  // from before our move
-        record->move_pending = false;
-    }
+    // Events come in the server's order: the last one is where it is.
     record->rect = now;
 }
 
@@ -659,7 +676,6 @@ void layer_window_reparented(unsigned long x_window, bool into_frame)
 {
     if (window_record *record = record_of_x(x_window)) {
         record->reparented = into_frame;
-        record->move_pending = false;
         record->origin_unknown = true;
     }
 }
@@ -680,6 +696,10 @@ BOOL GetWindowRect(HWND window, LPRECT rect)
         return TRUE;
     }
     layer_take_in_events();
+    if (record->ask_at != 0 && SDL_TICKS_PASSED(SDL_GetTicks(), record->ask_at)) {
+        record->ask_at = 0;
+        record->origin_unknown = true;
+    }
     if (record->origin_unknown) {
         int x, y;
         if (layer_window_origin(record->x_window, &x, &y)) {
