@@ -12,7 +12,9 @@
 #include "platform/layer_internal.h"
 
 #include <SDL.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 
 #include <cerrno>
@@ -20,6 +22,9 @@
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <unistd.h>
+
+#include <vector>
 
 // ---- the connection ----------------------------------------------------------------
 
@@ -144,6 +149,37 @@ bool layer_open_input()
 }
 
 bool layer_has_x_input() { return x_display != nullptr; }
+
+// The executable's own name, which desktop entries name as the window's
+// class: "uda" and "uda_walk" however they were started.
+static char *program_name()
+{
+    static char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return program_invocation_short_name;
+    path[n] = '\0';
+    char *slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+void layer_name_window(unsigned long x_window, const uint32_t *icon, size_t icon_count)
+{
+    if (x_display == nullptr || x_window == 0)
+        return;
+    char *name = program_name();
+    XClassHint hint;
+    hint.res_name = name;
+    hint.res_class = name;
+    XSetClassHint(x_display, x_window, &hint);
+    if (icon == nullptr || icon_count == 0)
+        return;
+    // Format 32 is handed to Xlib as longs.
+    std::vector<long> cardinals(icon, icon + icon_count);
+    XChangeProperty(x_display, x_window, XInternAtom(x_display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(cardinals.data()),
+                    static_cast<int>(cardinals.size()));
+}
 
 void layer_watch_window(unsigned long x_window)
 {

@@ -2,6 +2,8 @@
 // Shared between the layer's own files only; the program never includes it.
 #include "platform/win32.h"
 
+#include <cstddef>
+
 struct SDL_Window;
 
 // Calls that a test can make fail (platform/testing.h names them).
@@ -77,6 +79,9 @@ bool layer_open_input();  // false: the display cannot be reached
 bool layer_has_x_input();
 void layer_take_in_events();  // what has reached the connection, no round trip
 void layer_watch_window(unsigned long x_window);
+// Names a new window's class after the program and gives it the icon, as
+// _NET_WM_ICON's cardinals (none: no icon); before it is shown.
+void layer_name_window(unsigned long x_window, const uint32_t *icon, size_t icon_count);
 bool layer_window_origin(unsigned long x_window, int *x, int *y);  // one round trip
 // Asks the server to move and size the window, and takes in what the
 // request caused: one round trip.

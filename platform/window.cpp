@@ -18,6 +18,7 @@ struct class_record {
     char name[257];
     WNDPROC procedure;
     HCURSOR cursor;
+    HICON icon;
 };
 
 static const int max_classes = 32;
@@ -67,6 +68,7 @@ ATOM RegisterClassA(const WNDCLASSA *wc)
         strcpy(classes[i].name, wc->lpszClassName);
         classes[i].procedure = wc->lpfnWndProc;
         classes[i].cursor = wc->hCursor;
+        classes[i].icon = wc->hIcon;
         return static_cast<ATOM>(first_class_atom + i);
     }
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -302,14 +304,27 @@ static cursor_record cursors[] = {
     {32515, SDL_SYSTEM_CURSOR_CROSSHAIR, nullptr},
 };
 
-static int icon_token;
+// The program's own icon, its resource 1 as in its .exe on Windows: the
+// build links it in (tools/embed_icon) as _NET_WM_ICON's cardinals. A
+// program built without one, a test, has no such resource.
+extern "C" const uint32_t layer_program_icon[] __attribute__((weak));
+extern "C" const uint32_t layer_program_icon_length __attribute__((weak));
+static const WORD program_icon_resource = 1;
+
+static int system_icon_token;
+static int program_icon_token;
 static int cursor_display_count = 0;
 
-HICON LoadIconA(HINSTANCE, LPCSTR name)
+static bool has_program_icon() { return &layer_program_icon_length != nullptr && layer_program_icon_length > 0; }
+
+HICON LoadIconA(HINSTANCE instance, LPCSTR name)
 {
     uintptr_t value = reinterpret_cast<uintptr_t>(name);
     if (value >= 32512 && value <= 32518)
-        return reinterpret_cast<HICON>(&icon_token);
+        return reinterpret_cast<HICON>(&system_icon_token);
+    // A module's own resources are found through its handle.
+    if (instance != nullptr && value == program_icon_resource && has_program_icon())
+        return reinterpret_cast<HICON>(&program_icon_token);
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
 }
@@ -491,6 +506,10 @@ HWND CreateWindowExA(DWORD, LPCSTR class_name, LPCSTR window_name, DWORD style, 
     record.x_window = x_window_of(sdl);
     record.class_index = class_index;
     record.rect = RECT{x, y, x + width, y + height};
+    if (classes[class_index].icon == reinterpret_cast<HICON>(&program_icon_token))
+        layer_name_window(record.x_window, layer_program_icon, layer_program_icon_length);
+    else
+        layer_name_window(record.x_window, nullptr, 0);
     layer_watch_window(record.x_window);
     HWND window = handle_of(slot);
     use_class_cursor(class_index);
