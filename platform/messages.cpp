@@ -25,7 +25,6 @@ struct key_character {
 static std::deque<key_character> key_characters;
 static const size_t max_key_characters = 256;
 
-
 void layer_post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     MSG msg{};

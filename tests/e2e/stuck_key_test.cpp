@@ -58,6 +58,8 @@ class stuck_key : public ::testing::Test {
         return n;
     }
 
+    void expect_page_up_let_go(int width);
+
     x_picture cube_area()
     {
         x_picture area;
@@ -90,6 +92,18 @@ class stuck_key : public ::testing::Test {
 const int spots = 20;
 const long quick_ms = 1000;
 
+// After Page Up is let go, the cube at `width` grows no more and the frames
+// no longer pause for it.
+void stuck_key::expect_page_up_let_go(int width)
+{
+    x_pause(s, 300);
+    EXPECT_EQ(cube_width(), width) << "the cube still grows";
+    const long after = follow_pointer(spots);
+    ASSERT_GE(after, 0) << "the crosshair never followed the pointer";
+    EXPECT_LT(after, quick_ms) << "each frame still pauses for Page Up";
+    EXPECT_TRUE(x_running(s));
+}
+
 TEST_F(stuck_key, page_up_let_go_during_a_zoom_switch_stops_growing_the_cube)
 {
     ASSERT_GE(follow_pointer(spots), 0) << "the crosshair never followed the pointer";
@@ -114,12 +128,7 @@ TEST_F(stuck_key, page_up_let_go_during_a_zoom_switch_stops_growing_the_cube)
     // three steps' worth of time.
     int width = 0;
     ASSERT_TRUE(x_wait_until(s, 3000, [&] { return (width = cube_width()) > 0; })) << "no frame in the new window";
-    x_pause(s, 300);
-    EXPECT_EQ(cube_width(), width) << "the cube still grows";
-    const long after = follow_pointer(spots);
-    ASSERT_GE(after, 0) << "the crosshair never followed the pointer";
-    EXPECT_LT(after, quick_ms) << "each frame still pauses for Page Up";
-    EXPECT_TRUE(x_running(s));
+    expect_page_up_let_go(width);
 }
 
 TEST_F(stuck_key, up_let_go_in_another_client_s_window_stops_the_spin)
@@ -166,12 +175,7 @@ TEST_F(stuck_key, page_up_held_across_a_keymap_change_stops_when_let_go)
     // Watched for three steps' worth of time, as above.
     x_pause(s, 100);
     const int width = cube_width();
-    x_pause(s, 300);
-    EXPECT_EQ(cube_width(), width) << "the cube still grows";
-    const long after = follow_pointer(spots);
-    ASSERT_GE(after, 0) << "the crosshair never followed the pointer";
-    EXPECT_LT(after, quick_ms) << "each frame still pauses for Page Up";
-    EXPECT_TRUE(x_running(s));
+    expect_page_up_let_go(width);
 }
 
 }  // namespace
