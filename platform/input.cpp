@@ -12,91 +12,29 @@
 #include "platform/layer_internal.h"
 
 #include <SDL.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
-#include <X11/keysym.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <unistd.h>
 
-// ---- virtual keys ----------------------------------------------------------------
-
-// Each row stands for `run` consecutive virtual keys, X key symbols and SDL
-// scan codes; a key with a left and a right (or a keypad) twin has both.
-struct key_row {
-    int vk;
-    int run;
-    KeySym syms[2];
-    SDL_Scancode codes[2];
-};
-
-static const key_row key_table[] = {
-    {'A', 26, {XK_a, 0}, {SDL_SCANCODE_A, SDL_SCANCODE_UNKNOWN}},
-    {'1', 9, {XK_1, 0}, {SDL_SCANCODE_1, SDL_SCANCODE_UNKNOWN}},
-    {'0', 1, {XK_0, 0}, {SDL_SCANCODE_0, SDL_SCANCODE_UNKNOWN}},
-    {VK_F1, 12, {XK_F1, 0}, {SDL_SCANCODE_F1, SDL_SCANCODE_UNKNOWN}},
-    {VK_SHIFT, 1, {XK_Shift_L, XK_Shift_R}, {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT}},
-    {VK_CONTROL, 1, {XK_Control_L, XK_Control_R}, {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL}},
-    {VK_MENU, 1, {XK_Alt_L, XK_Alt_R}, {SDL_SCANCODE_LALT, SDL_SCANCODE_RALT}},
-    {VK_BACK, 1, {XK_BackSpace, 0}, {SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_UNKNOWN}},
-    {VK_TAB, 1, {XK_Tab, 0}, {SDL_SCANCODE_TAB, SDL_SCANCODE_UNKNOWN}},
-    {VK_RETURN, 1, {XK_Return, XK_KP_Enter}, {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER}},
-    {VK_ESCAPE, 1, {XK_Escape, 0}, {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_UNKNOWN}},
-    {VK_SPACE, 1, {XK_space, 0}, {SDL_SCANCODE_SPACE, SDL_SCANCODE_UNKNOWN}},
-    {VK_PRIOR, 1, {XK_Prior, 0}, {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_UNKNOWN}},
-    {VK_NEXT, 1, {XK_Next, 0}, {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_UNKNOWN}},
-    {VK_END, 1, {XK_End, 0}, {SDL_SCANCODE_END, SDL_SCANCODE_UNKNOWN}},
-    {VK_HOME, 1, {XK_Home, 0}, {SDL_SCANCODE_HOME, SDL_SCANCODE_UNKNOWN}},
-    {VK_LEFT, 1, {XK_Left, 0}, {SDL_SCANCODE_LEFT, SDL_SCANCODE_UNKNOWN}},
-    {VK_UP, 1, {XK_Up, 0}, {SDL_SCANCODE_UP, SDL_SCANCODE_UNKNOWN}},
-    {VK_RIGHT, 1, {XK_Right, 0}, {SDL_SCANCODE_RIGHT, SDL_SCANCODE_UNKNOWN}},
-    {VK_DOWN, 1, {XK_Down, 0}, {SDL_SCANCODE_DOWN, SDL_SCANCODE_UNKNOWN}},
-    {VK_INSERT, 1, {XK_Insert, 0}, {SDL_SCANCODE_INSERT, SDL_SCANCODE_UNKNOWN}},
-    {VK_DELETE, 1, {XK_Delete, 0}, {SDL_SCANCODE_DELETE, SDL_SCANCODE_UNKNOWN}},
-    {VK_OEM_1, 1, {XK_semicolon, 0}, {SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_UNKNOWN}},
-    {VK_OEM_PLUS, 1, {XK_equal, 0}, {SDL_SCANCODE_EQUALS, SDL_SCANCODE_UNKNOWN}},
-    {VK_OEM_COMMA, 1, {XK_comma, 0}, {SDL_SCANCODE_COMMA, SDL_SCANCODE_UNKNOWN}},
-    {VK_OEM_MINUS, 1, {XK_minus, 0}, {SDL_SCANCODE_MINUS, SDL_SCANCODE_UNKNOWN}},
-    {VK_OEM_PERIOD, 1, {XK_period, 0}, {SDL_SCANCODE_PERIOD, SDL_SCANCODE_UNKNOWN}},
-    {VK_OEM_2, 1, {XK_slash, 0}, {SDL_SCANCODE_SLASH, SDL_SCANCODE_UNKNOWN}},
-    {VK_OEM_3, 1, {XK_grave, 0}, {SDL_SCANCODE_GRAVE, SDL_SCANCODE_UNKNOWN}},
-    {VK_OEM_4, 1, {XK_bracketleft, 0}, {SDL_SCANCODE_LEFTBRACKET, SDL_SCANCODE_UNKNOWN}},
-    {VK_OEM_5, 1, {XK_backslash, 0}, {SDL_SCANCODE_BACKSLASH, SDL_SCANCODE_UNKNOWN}},
-    {VK_OEM_6, 1, {XK_bracketright, 0}, {SDL_SCANCODE_RIGHTBRACKET, SDL_SCANCODE_UNKNOWN}},
-    {VK_OEM_7, 1, {XK_apostrophe, 0}, {SDL_SCANCODE_APOSTROPHE, SDL_SCANCODE_UNKNOWN}},
-};
-
-static int vk_of_keysym(KeySym sym)
-{
-    if (sym == 0)
-        return 0;
-    for (const key_row &row : key_table)
-        for (KeySym first : row.syms)
-            if (first != 0 && sym >= first && sym < first + static_cast<KeySym>(row.run))
-                return row.vk + static_cast<int>(sym - first);
-    return 0;
-}
-
-int layer_vk_of_scancode(int code)
-{
-    for (const key_row &row : key_table)
-        for (SDL_Scancode first : row.codes)
-            if (first != SDL_SCANCODE_UNKNOWN && code >= first && code < first + row.run)
-                return row.vk + (code - first);
-    return 0;
-}
+#include <vector>
 
 // ---- the connection ----------------------------------------------------------------
 
 static Display *x_display = nullptr;
 static int xi_opcode = -1;  // -1: no XInput2, every answer is asked for
 
-// X key codes run from 8 to 255.
-static int vk_of_keycode[256];
+// X key codes run from 8 to 255. A key's release lets go of the virtual key
+// its press stood for, whatever the layout says by then.
 static bool keycode_down[256];
+static int vk_pressed_by[256];
 static int vk_down[256];  // keys down per virtual key (left and right count apart)
 // Pressed since GetAsyncKeyState last answered for the key: its low bit.
 static bool vk_pressed_since[256];
@@ -110,46 +48,22 @@ static int pointer_x = 0, pointer_y = 0;
 static bool pointer_moved = false;
 static bool pointer_asked_this_frame = false;
 
-static void count_vk_down()
-{
-    memset(vk_down, 0, sizeof vk_down);
-    for (int code = 0; code < 256; code++)
-        if (keycode_down[code] && vk_of_keycode[code] != 0)
-            vk_down[vk_of_keycode[code]]++;
-}
-
-// A key stands for the symbol of its first level: 'a' for the A key,
-// whatever Shift does to it.
-static void read_keyboard_mapping()
-{
-    memset(vk_of_keycode, 0, sizeof vk_of_keycode);
-    int min_code = 0, max_code = 0;
-    XDisplayKeycodes(x_display, &min_code, &max_code);
-    if (min_code < 0 || max_code > 255 || min_code > max_code)
-        return;
-    int per_code = 0;
-    library_may_hold_events = true;
-    KeySym *syms = XGetKeyboardMapping(x_display, static_cast<KeyCode>(min_code), max_code - min_code + 1, &per_code);
-    if (syms == nullptr)
-        return;
-    for (int code = min_code; code <= max_code && per_code > 0; code++)
-        vk_of_keycode[code] = vk_of_keysym(syms[(code - min_code) * per_code]);
-    XFree(syms);
-    count_vk_down();
-}
-
-int layer_vk_of_keycode(unsigned int keycode) { return keycode < 256 ? vk_of_keycode[keycode] : 0; }
+void layer_round_trip_made() { library_may_hold_events = true; }
 
 static void set_key(unsigned int code, bool down)
 {
     if (code >= 256 || keycode_down[code] == down)
         return;
     keycode_down[code] = down;
-    if (int vk = vk_of_keycode[code]) {
+    if (down)
+        vk_pressed_by[code] = layer_vk_of_key(code, layer_keyboard_group());
+    if (int vk = vk_pressed_by[code]) {
         vk_down[vk] += down ? 1 : -1;
         if (down)
             vk_pressed_since[vk] = true;
     }
+    if (!down)
+        vk_pressed_by[code] = 0;
 }
 
 static bool query_pointer(int *root_x, int *root_y, unsigned int *mask)
@@ -205,9 +119,10 @@ static void seed_state()
     char keys[32];
     library_may_hold_events = true;
     XQueryKeymap(x_display, keys);
-    for (int code = 0; code < 256; code++)
-        keycode_down[code] = (keys[code / 8] & (1 << (code % 8))) != 0;
-    count_vk_down();
+    for (unsigned int code = 0; code < 256; code++)
+        set_key(code, (keys[code / 8] & (1 << (code % 8))) != 0);
+    // Held at the start is not pressed since.
+    memset(vk_pressed_since, 0, sizeof vk_pressed_since);
     unsigned int mask = 0;
     if (query_pointer(&pointer_x, &pointer_y, &mask)) {
         button_down[1] = (mask & Button1Mask) != 0;
@@ -223,7 +138,7 @@ bool layer_open_input()
     x_display = XOpenDisplay(nullptr);
     if (x_display == nullptr)
         return false;
-    read_keyboard_mapping();
+    layer_open_keyboard(x_display);
     if (select_raw_events()) {
         seed_state();
     } else {
@@ -234,6 +149,37 @@ bool layer_open_input()
 }
 
 bool layer_has_x_input() { return x_display != nullptr; }
+
+// The executable's own name, which desktop entries name as the window's
+// class: "uda" and "uda_walk" however they were started.
+static char *program_name()
+{
+    static char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return program_invocation_short_name;
+    path[n] = '\0';
+    char *slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+void layer_name_window(unsigned long x_window, const uint32_t *icon, size_t icon_count)
+{
+    if (x_display == nullptr || x_window == 0)
+        return;
+    char *name = program_name();
+    XClassHint hint;
+    hint.res_name = name;
+    hint.res_class = name;
+    XSetClassHint(x_display, x_window, &hint);
+    if (icon == nullptr || icon_count == 0)
+        return;
+    // Format 32 is handed to Xlib as longs.
+    std::vector<long> cardinals(icon, icon + icon_count);
+    XChangeProperty(x_display, x_window, XInternAtom(x_display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(cardinals.data()),
+                    static_cast<int>(cardinals.size()));
+}
 
 void layer_watch_window(unsigned long x_window)
 {
@@ -251,6 +197,16 @@ void layer_watch_window(unsigned long x_window)
     }
     library_may_hold_events = true;
     XSync(x_display, False);
+}
+
+void layer_configure_now(unsigned long x_window, int x, int y, int width, int height)
+{
+    if (x_display == nullptr)
+        return;
+    XMoveResizeWindow(x_display, x_window, x, y, static_cast<unsigned int>(width), static_cast<unsigned int>(height));
+    library_may_hold_events = true;
+    XSync(x_display, False);
+    layer_take_in_events();
 }
 
 bool layer_window_origin(unsigned long x_window, int *x, int *y)
@@ -333,13 +289,9 @@ static void handle(XEvent &event)
     case ReparentNotify:
         layer_window_reparented(event.xreparent.window, event.xreparent.parent != DefaultRootWindow(x_display));
         break;
-    case MappingNotify:
-        if (event.xmapping.request == MappingKeyboard) {
-            XRefreshKeyboardMapping(&event.xmapping);
-            read_keyboard_mapping();
-        }
-        break;
     default:
+        // A changed keymap or layout.
+        layer_keyboard_event(event);
         break;
     }
 }
@@ -421,8 +373,8 @@ static bool asked_down(int virtual_key)
     }
     char keys[32];
     XQueryKeymap(x_display, keys);
-    for (int code = 0; code < 256; code++)
-        if (vk_of_keycode[code] == virtual_key && (keys[code / 8] & (1 << (code % 8))))
+    for (unsigned int code = 0; code < 256; code++)
+        if ((keys[code / 8] & (1 << (code % 8))) && layer_vk_of_key(code, layer_keyboard_group()) == virtual_key)
             return true;
     return false;
 }

@@ -2,6 +2,8 @@
 // Shared between the layer's own files only; the program never includes it.
 #include "platform/win32.h"
 
+#include <cstddef>
+
 struct SDL_Window;
 
 // Calls that a test can make fail (platform/testing.h names them).
@@ -77,7 +79,25 @@ bool layer_open_input();  // false: the display cannot be reached
 bool layer_has_x_input();
 void layer_take_in_events();  // what has reached the connection, no round trip
 void layer_watch_window(unsigned long x_window);
+// Names a new window's class after the program and gives it the icon, as
+// _NET_WM_ICON's cardinals (none: no icon); before it is shown.
+void layer_name_window(unsigned long x_window, const uint32_t *icon, size_t icon_count);
 bool layer_window_origin(unsigned long x_window, int *x, int *y);  // one round trip
+// Asks the server to move and size the window, and takes in what the
+// request caused: one round trip.
+void layer_configure_now(unsigned long x_window, int x, int y, int width, int height);
 void layer_new_frame();  // the pointer may be asked for again
-int layer_vk_of_keycode(unsigned int keycode);
+void layer_round_trip_made();  // Xlib may now hold events that reached the socket
+
+// keyboard.cpp: the layout in force, over the given connection.
+struct _XDisplay;
+union _XEvent;
+void layer_open_keyboard(_XDisplay *display);
+bool layer_keyboard_event(const _XEvent &event);  // true: a mapping or layout event, taken in
+void layer_keyboard_mapping_changed();  // seen on another connection: read the keymap again
+int layer_keyboard_group();  // the layout (XKB group) in force now, 0 to 3
+int layer_vk_of_key(unsigned int keycode, int group);  // 0: no key the program can bind
+// The Windows-1252 character the key types in this modifier and group
+// state (an X event's state field), or -1 for none.
+int layer_char_of_key(unsigned int keycode, unsigned int state);
 int layer_vk_of_scancode(int scancode);

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
 #include <cstring>
@@ -13,6 +14,16 @@ static std::deque<MSG> message_queue;
 static bool quit_posted = false;
 static int quit_code = 0;
 static POINT last_point;
+
+// The characters of key-down messages posted and not yet translated, oldest
+// first: TranslateMessage takes the one its message was posted with, so the
+// character is the one the layout and modifiers gave at the key's press.
+struct key_character {
+    MSG msg;
+    int character;
+};
+static std::deque<key_character> key_characters;
+static const size_t max_key_characters = 256;
 
 void layer_post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -41,21 +52,30 @@ void layer_remove_messages(HWND window)
         else
             ++it;
     }
+    for (auto it = key_characters.begin(); it != key_characters.end();) {
+        if (it->msg.hwnd == window)
+            it = key_characters.erase(it);
+        else
+            ++it;
+    }
 }
 
 // ---- keys ------------------------------------------------------------------------
 
-// Keys the window has seen go down, for the "was down before" bit; a focus
-// change forgets them, since their key-ups went elsewhere.
-static bool seen_down[256];
+// The virtual key each key code went down as, 0 while it is up, for the
+// "was down before" bit and so that its repeats and its release stay that
+// key whatever the layout says by then; a focus change forgets them, since
+// their key-ups went elsewhere.
+static int pressed_vk[256];
 
-static void post_key(HWND window, int vk, bool up, bool alt, bool repeat)
+static void post_key(HWND window, int vk, unsigned int keycode, bool up, bool alt, bool repeat, int character)
 {
     // F10 and anything with Alt are system keys on Windows.
     bool system_key = alt || vk == VK_F10;
     UINT message = system_key ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (up ? WM_KEYUP : WM_KEYDOWN);
-    // Repeat count 1; bit 29 Alt held; bit 30 key was down before; bit 31 released.
-    LPARAM lParam = 1;
+    // Repeat count 1; bits 16-23 the scan code (the PC's, which X key codes
+    // carry plus 8); bit 29 Alt held; bit 30 key was down before; bit 31 released.
+    LPARAM lParam = 1 | static_cast<LPARAM>((keycode >= 8 ? keycode - 8 : 0) & 0xFF) << 16;
     if (alt)
         lParam |= 1L << 29;
     if (up || repeat)
@@ -63,18 +83,29 @@ static void post_key(HWND window, int vk, bool up, bool alt, bool repeat)
     if (up)
         lParam |= static_cast<LPARAM>(1UL << 31);
     layer_post(window, message, static_cast<WPARAM>(vk), lParam);
+    if (message == WM_KEYDOWN && character >= 0) {
+        if (key_characters.size() == max_key_characters)
+            key_characters.pop_front();
+        key_characters.push_back({message_queue.back(), character});
+    }
 }
 
 static void translate_x_key(const XKeyEvent &key)
 {
     HWND window = layer_window_of_x(key.window);
-    int vk = layer_vk_of_keycode(key.keycode);
-    if (window == nullptr || vk == 0 || key.keycode >= 256)
+    if (window == nullptr || key.keycode >= 256)
         return;
-    bool up = key.type == KeyRelease;
-    bool repeat = seen_down[key.keycode];
-    seen_down[key.keycode] = !up;
-    post_key(window, vk, up, (key.state & Mod1Mask) != 0 || vk == VK_MENU, repeat);
+    // A keymap change before this key has reached our own connection too.
+    layer_take_in_events();
+    const bool up = key.type == KeyRelease;
+    const int held = pressed_vk[key.keycode];
+    // The layout in force at this key: the group comes with the event.
+    const int vk = held ? held : layer_vk_of_key(key.keycode, XkbGroupForCoreState(key.state));
+    pressed_vk[key.keycode] = up ? 0 : vk;
+    if (vk == 0)
+        return;
+    const int character = up ? -1 : layer_char_of_key(key.keycode, key.state);
+    post_key(window, vk, key.keycode, up, (key.state & Mod1Mask) != 0 || vk == VK_MENU, held != 0, character);
 }
 
 // Video drivers other than X11 have only SDL's key events.
@@ -84,7 +115,9 @@ static void translate_sdl_key(const SDL_KeyboardEvent &key)
     int vk = layer_vk_of_scancode(key.keysym.scancode);
     if (window == nullptr || vk == 0)
         return;
-    post_key(window, vk, key.type == SDL_KEYUP, (key.keysym.mod & KMOD_ALT) != 0 || vk == VK_MENU, key.repeat != 0);
+    // Without X events no character is known.
+    post_key(window, vk, 0, key.type == SDL_KEYUP, (key.keysym.mod & KMOD_ALT) != 0 || vk == VK_MENU,
+             key.repeat != 0, -1);
 }
 
 static void translate_x_focus(const XFocusChangeEvent &focus)
@@ -99,7 +132,7 @@ static void translate_x_focus(const XFocusChangeEvent &focus)
     if (focus.type == FocusIn) {
         layer_focus_gained(window);
     } else {
-        memset(seen_down, 0, sizeof seen_down);
+        memset(pressed_vk, 0, sizeof pressed_vk);
         layer_focus_lost(window);
     }
 }
@@ -114,6 +147,11 @@ static void translate_x_event(const XEvent &event)
     case FocusIn:
     case FocusOut:
         translate_x_focus(event.xfocus);
+        break;
+    case MappingNotify:
+        // Comes before the keys it changes; our own connection may not
+        // have it yet.
+        layer_keyboard_mapping_changed();
         break;
     default:
         break;
@@ -298,7 +336,39 @@ BOOL PeekMessageA(LPMSG msg, HWND window, UINT filter_min, UINT filter_max, UINT
     return FALSE;
 }
 
-BOOL TranslateMessage(const MSG *) { return FALSE; }
+static bool same_message(const MSG &a, const MSG &b)
+{
+    return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam &&
+           a.time == b.time;
+}
+
+// A key-down that types a character is followed by WM_CHAR with it, next
+// in the queue, as on Windows; its lParam is the key-down's. Every key
+// message counts as translated, typing or not, as Windows answers.
+BOOL TranslateMessage(const MSG *msg)
+{
+    if (msg == nullptr)
+        return FALSE;
+    const UINT m = msg->message;
+    const BOOL key_message = m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP;
+    if (m != WM_KEYDOWN)
+        return key_message;
+    for (auto it = key_characters.begin(); it != key_characters.end(); ++it) {
+        if (!same_message(it->msg, *msg))
+            continue;
+        MSG character{};
+        character.hwnd = msg->hwnd;
+        character.message = WM_CHAR;
+        character.wParam = static_cast<WPARAM>(it->character);
+        character.lParam = msg->lParam;
+        character.time = msg->time;
+        character.pt = msg->pt;
+        key_characters.erase(it);
+        message_queue.push_front(character);
+        return TRUE;
+    }
+    return TRUE;
+}
 
 LRESULT DispatchMessageA(const MSG *msg)
 {

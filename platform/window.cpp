@@ -1,6 +1,7 @@
 // Window classes, windows with their activation and focus, the cursor and
 // the display, over SDL2. Where a window is comes from its configure
-// events and from our own moves (input.cpp watches the windows).
+// events, from the server's answer to our own moves, and from asking it
+// (input.cpp watches the windows).
 #include "platform/layer_internal.h"
 
 #include <SDL.h>
@@ -17,6 +18,7 @@ struct class_record {
     char name[257];
     WNDPROC procedure;
     HCURSOR cursor;
+    HICON icon;
 };
 
 static const int max_classes = 32;
@@ -66,6 +68,7 @@ ATOM RegisterClassA(const WNDCLASSA *wc)
         strcpy(classes[i].name, wc->lpszClassName);
         classes[i].procedure = wc->lpfnWndProc;
         classes[i].cursor = wc->hCursor;
+        classes[i].icon = wc->hIcon;
         return static_cast<ATOM>(first_class_atom + i);
     }
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -84,12 +87,16 @@ struct window_record {
     bool shown;
     bool minimised;   // as of the last event translated into a message
     bool destroying;  // WM_DESTROY is on its way: a second destroy is a no-op
-    RECT rect;        // in screen coordinates
-    bool move_pending;   // configure events older than our last move are stale
-    RECT move_target;
+    RECT rect;        // in screen coordinates, as the server last said
+    unsigned configure_count;  // configure events taken in
+    Uint32 ask_at;       // a move nobody answered: ask the server then (0: no)
     bool reparented;     // a window manager's frame holds it
     bool origin_unknown; // ask the server once where it is
 };
+
+// How long a window manager has to answer a move before the server is asked
+// where the window is, in milliseconds.
+static const Uint32 move_answer_ms = 250;
 
 static const int max_windows = 16;
 static window_record windows[max_windows];
@@ -297,14 +304,27 @@ static cursor_record cursors[] = {
     {32515, SDL_SYSTEM_CURSOR_CROSSHAIR, nullptr},
 };
 
-static int icon_token;
+// The program's own icon, its resource 1 as in its .exe on Windows: the
+// build links it in (tools/embed_icon) as _NET_WM_ICON's cardinals. A
+// program built without one, a test, has no such resource.
+extern "C" const uint32_t layer_program_icon[] __attribute__((weak));
+extern "C" const uint32_t layer_program_icon_length __attribute__((weak));
+static const WORD program_icon_resource = 1;
+
+static int system_icon_token;
+static int program_icon_token;
 static int cursor_display_count = 0;
 
-HICON LoadIconA(HINSTANCE, LPCSTR name)
+static bool has_program_icon() { return &layer_program_icon_length != nullptr && layer_program_icon_length > 0; }
+
+HICON LoadIconA(HINSTANCE instance, LPCSTR name)
 {
     uintptr_t value = reinterpret_cast<uintptr_t>(name);
     if (value >= 32512 && value <= 32518)
-        return reinterpret_cast<HICON>(&icon_token);
+        return reinterpret_cast<HICON>(&system_icon_token);
+    // A module's own resources are found through its handle.
+    if (instance != nullptr && value == program_icon_resource && has_program_icon())
+        return reinterpret_cast<HICON>(&program_icon_token);
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
 }
@@ -486,6 +506,10 @@ HWND CreateWindowExA(DWORD, LPCSTR class_name, LPCSTR window_name, DWORD style, 
     record.x_window = x_window_of(sdl);
     record.class_index = class_index;
     record.rect = RECT{x, y, x + width, y + height};
+    if (classes[class_index].icon == reinterpret_cast<HICON>(&program_icon_token))
+        layer_name_window(record.x_window, layer_program_icon, layer_program_icon_length);
+    else
+        layer_name_window(record.x_window, nullptr, 0);
     layer_watch_window(record.x_window);
     HWND window = handle_of(slot);
     use_class_cursor(class_index);
@@ -603,6 +627,16 @@ HWND SetFocus(HWND window)
     return previous;
 }
 
+static bool same_rect(const RECT &a, const RECT &b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The window is where the server puts it, and a window manager may move it
+// elsewhere or leave it: the move is asked of the server with a round trip,
+// so that a move it grants is in our record before the call returns, as on
+// Windows. A manager answers through configure events, or not at all; then
+// the server is asked after a while where the window is.
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL)
 {
     window_record *record = record_of(window);
@@ -612,12 +646,18 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL)
     }
     width = width > 0 ? width : 1;
     height = height > 0 ? height : 1;
-    // Windows moves it before the call returns; so does our record.
-    record->rect = RECT{x, y, x + width, y + height};
-    record->move_target = record->rect;
-    record->move_pending = record->x_window != 0 && !record->reparented;
-    SDL_SetWindowSize(record->sdl, width, height);
-    SDL_SetWindowPosition(record->sdl, x, y);
+    const RECT target = {x, y, x + width, y + height};
+    if (record->x_window == 0 || !layer_has_x_input()) {
+        record->rect = target;
+        SDL_SetWindowSize(record->sdl, width, height);
+        SDL_SetWindowPosition(record->sdl, x, y);
+        return TRUE;
+    }
+    const unsigned configured_before = record->configure_count;
+    layer_configure_now(record->x_window, x, y, width, height);
+    if ((record = record_of(window)) && record->configure_count == configured_before &&
+        !same_rect(record->rect, target))
+        record->ask_at = (SDL_GetTicks() + move_answer_ms) | 1;  // never 0, which means none
     return TRUE;
 }
 
@@ -632,10 +672,11 @@ void layer_window_configured(unsigned long x_window, int x, int y, int width, in
     if (!record)
         return;
     const RECT now = {x, y, x + width, y + height};
+    ++record->configure_count;
+    record->ask_at = 0;  // answered
     if (synthetic) {
         // A window manager's word, in root coordinates.
         record->rect = now;
-        record->move_pending = false;
         record->origin_unknown = false;
         return;
     }
@@ -646,12 +687,7 @@ void layer_window_configured(unsigned long x_window, int x, int y, int width, in
         record->origin_unknown = true;
         return;
     }
-    if (record->move_pending) {
-        const RECT &t = record->move_target;
-        if (t.left != now.left || t.top != now.top || t.right != now.right || t.bottom != now.bottom)
-            return;  // from before our move
-        record->move_pending = false;
-    }
+    // Events come in the server's order: the last one is where it is.
     record->rect = now;
 }
 
@@ -659,7 +695,6 @@ void layer_window_reparented(unsigned long x_window, bool into_frame)
 {
     if (window_record *record = record_of_x(x_window)) {
         record->reparented = into_frame;
-        record->move_pending = false;
         record->origin_unknown = true;
     }
 }
@@ -680,6 +715,10 @@ BOOL GetWindowRect(HWND window, LPRECT rect)
         return TRUE;
     }
     layer_take_in_events();
+    if (record->ask_at != 0 && SDL_TICKS_PASSED(SDL_GetTicks(), record->ask_at)) {
+        record->ask_at = 0;
+        record->origin_unknown = true;
+    }
     if (record->origin_unknown) {
         int x, y;
         if (layer_window_origin(record->x_window, &x, &y)) {

@@ -84,7 +84,11 @@ bool open_render_window(const char *title, int width, int height, int bits, unsi
     wc.cbClsExtra = 0;
     wc.cbWndExtra = 0;
     wc.hInstance = app_instance;
-    wc.hIcon = LoadIconA(nullptr, IDI_WINLOGO);
+    // The program's own icon, resource 1 of its executable; the system's
+    // where it has none.
+    wc.hIcon = LoadIconA(app_instance, MAKEINTRESOURCEA(1));
+    if (!wc.hIcon)
+        wc.hIcon = LoadIconA(nullptr, IDI_WINLOGO);
     wc.hCursor = LoadCursorA(nullptr, IDC_CROSS);
     wc.hbrBackground = nullptr;
     wc.lpszMenuName = nullptr;

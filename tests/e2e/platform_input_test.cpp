@@ -5,7 +5,9 @@
 
 #include "platform/platform.h"
 #include "support/message_log.h"
+#include "support/x_session.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -51,6 +53,8 @@ protected:
     HWND window = nullptr;
     Window x_window = 0;
     const char *title = "uda platform window test";
+    bool translating = false;     // pump() hands key-downs to TranslateMessage
+    bool keymap_changed = false;  // TearDown puts the us layout back
 
     void SetUp() override
     {
@@ -85,6 +89,9 @@ protected:
         if (window)
             DestroyWindow(window);
         UnregisterClassA(class_name, GetModuleHandleA(nullptr));
+        if (keymap_changed && x) {
+            EXPECT_TRUE(x_run_keymap_tool(DisplayString(x), {"setxkbmap", "us"}));
+        }
         if (x)
             XCloseDisplay(x);
     }
@@ -93,9 +100,32 @@ protected:
     void pump()
     {
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (msg.message != WM_QUIT)
-                DispatchMessageA(&msg);
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                continue;
+            if (translating)
+                TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+
+    // A new keymap for the display, as setxkbmap or xmodmap makes it; the
+    // test's connection is made anew to find keys by their new symbols.
+    void change_keymap(const std::vector<std::string> &command)
+    {
+        keymap_changed = true;
+        const std::string name = DisplayString(x);
+        ASSERT_TRUE(x_run_keymap_tool(name, command)) << command[0];
+        Display *fresh = XOpenDisplay(name.c_str());
+        ASSERT_NE(fresh, nullptr);
+        XCloseDisplay(x);
+        x = fresh;
+    }
+
+    void key_code(unsigned int code, bool down)
+    {
+        XTestFakeKeyEvent(x, code, down, CurrentTime);
+        XSync(x, False);
     }
 
     // Handles messages until `done` holds, for up to two seconds.
@@ -449,6 +479,132 @@ TEST_F(platform_window, the_class_cursor_is_the_crosshair_and_show_cursor_counts
     EXPECT_EQ(ShowCursor(TRUE), start);
     EXPECT_NE(LoadCursorA(nullptr, IDC_CROSS), nullptr);
     EXPECT_NE(LoadIconA(nullptr, IDI_WINLOGO), nullptr);
+}
+
+// What a typed key gives under the layout in force: its virtual key and
+// the character TranslateMessage posts after it, in Windows-1252.
+TEST_F(platform_window, typed_keys_give_the_virtual_keys_and_characters_of_the_layout_in_force)
+{
+    translating = true;
+    const int none = -1;
+    const struct {
+        const char *layout;
+        KeySym sym;   // the key, by its symbol in that layout
+        KeySym held;  // a modifier held around it, or 0
+        WPARAM vk;
+        int character;
+    } rows[] = {
+        {"us", XK_a, 0, 'A', 'a'},
+        {"us", XK_a, XK_Shift_L, 'A', 'A'},
+        {"us", XK_1, XK_Shift_L, '1', '!'},
+        {"us", XK_semicolon, 0, VK_OEM_1, ';'},
+        {"us", XK_space, 0, VK_SPACE, ' '},
+        {"us", XK_Return, 0, VK_RETURN, '\r'},
+        {"us", XK_BackSpace, 0, VK_BACK, 8},
+        {"us", XK_Escape, 0, VK_ESCAPE, 27},
+        {"us", XK_Tab, 0, VK_TAB, '\t'},
+        {"us", XK_z, XK_Control_L, 'Z', 26},
+        {"us", XK_F1, 0, VK_F1, none},
+        {"us", XK_Left, 0, VK_LEFT, none},
+        {"fr", XK_a, 0, 'A', 'a'},
+        {"fr", XK_q, 0, 'Q', 'q'},
+        {"fr", XK_w, XK_Shift_L, 'W', 'W'},
+        {"fr", XK_m, 0, 'M', 'm'},
+        {"fr", XK_ampersand, 0, '1', '&'},
+        {"fr", XK_ampersand, XK_Shift_L, '1', '1'},
+        {"fr", XK_eacute, 0, '2', 0xE9},
+        {"fr", XK_e, XK_ISO_Level3_Shift, 'E', 0x80},  // the euro sign's place in Windows-1252
+        {"fr", XK_dead_circumflex, 0, 0, none},        // a dead key types nothing by itself
+    };
+    std::string layout;
+    for (const auto &row : rows) {
+        if (layout != row.layout) {
+            change_keymap({"setxkbmap", row.layout});
+            layout = row.layout;
+        }
+        const std::string what = std::string(row.layout) + " " + XKeysymToString(row.sym) +
+                                 (row.held ? std::string(" with ") + XKeysymToString(row.held) : "");
+        sent.clear();
+        if (row.held)
+            key(row.held, true);
+        key(row.sym, true);
+        key(row.sym, false);
+        if (row.held)
+            key(row.held, false);
+        // F12 types nothing: its release marks the end of the row's messages.
+        key(XK_F12, true);
+        key(XK_F12, false);
+        ASSERT_TRUE(wait_for(WM_KEYUP, nullptr, [](const logged_message &m) { return m.wParam == VK_F12; })) << what;
+        pump();
+        std::vector<int> characters;
+        WPARAM vk = 0;
+        for (size_t i = 0; i < sent.size(); i++) {
+            const logged_message &m = sent[i];
+            if (m.message == WM_KEYDOWN && m.wParam != VK_SHIFT && m.wParam != VK_CONTROL && m.wParam != VK_F12)
+                vk = m.wParam;
+            if (m.message == WM_CHAR) {
+                characters.push_back(static_cast<int>(m.wParam));
+                EXPECT_TRUE(i > 0 && sent[i - 1].message == WM_KEYDOWN) << what << ": WM_CHAR follows its key-down";
+            }
+        }
+        EXPECT_EQ(vk, row.vk) << what;
+        EXPECT_EQ(characters, row.character == none ? std::vector<int>{} : std::vector<int>{row.character}) << what;
+    }
+}
+
+// Two layouts, us and fr, and the group switched between them: the same key
+// code is Q in the one and A in the other, each at once.
+TEST_F(platform_window, a_layout_switch_maps_keys_by_the_layout_switched_to)
+{
+    translating = true;
+    change_keymap({"setxkbmap", "-layout", "us,fr"});
+    const unsigned int code = XKeysymToKeycode(x, XK_q);  // the us Q key
+    const struct {
+        int group;
+        WPARAM vk;
+        int character;
+    } rows[] = {{1, 'A', 'a'}, {0, 'Q', 'q'}, {1, 'A', 'a'}};
+    for (const auto &row : rows) {
+        ASSERT_TRUE(XkbLockGroup(x, XkbUseCoreKbd, row.group));
+        XSync(x, False);
+        sent.clear();
+        key_code(code, true);
+        key_code(code, false);
+        ASSERT_TRUE(wait_for(WM_KEYUP)) << "group " << row.group;
+        pump();
+        const logged_message *down = last(WM_KEYDOWN), *character = last(WM_CHAR);
+        ASSERT_NE(down, nullptr);
+        EXPECT_EQ(down->wParam, row.vk) << "group " << row.group;
+        ASSERT_NE(character, nullptr) << "group " << row.group;
+        EXPECT_EQ(character->wParam, static_cast<WPARAM>(row.character)) << "group " << row.group;
+    }
+}
+
+// The keymap changes while a key is held: its release lets go of the key
+// its press pressed, in the messages and in the key state alike, and the
+// next press is the key the new keymap says.
+TEST_F(platform_window, a_key_held_across_a_keymap_change_lets_go_of_what_it_pressed)
+{
+    const unsigned int code = XKeysymToKeycode(x, XK_q);
+    key_code(code, true);
+    ASSERT_TRUE(wait_for(WM_KEYDOWN, nullptr, [](const logged_message &m) { return m.wParam == 'Q'; }));
+    EXPECT_TRUE(GetAsyncKeyState('Q') & 0x8000);
+    change_keymap({"setxkbmap", "fr"});
+    sent.clear();
+    key_code(code, false);
+    ASSERT_TRUE(wait_for(WM_KEYUP));
+    EXPECT_EQ(count(WM_KEYUP, 'Q'), 1);
+    EXPECT_EQ(count(WM_KEYUP, 'A'), 0);
+    EXPECT_TRUE(pump_until([] { return !(GetAsyncKeyState('Q') & 0x8000); })) << "Q stays down";
+    EXPECT_FALSE(GetAsyncKeyState('A') & 0x8000);
+
+    key_code(code, true);
+    ASSERT_TRUE(wait_for(WM_KEYDOWN));
+    EXPECT_EQ(last(WM_KEYDOWN)->wParam, static_cast<WPARAM>('A'));
+    EXPECT_TRUE(pump_until([] { return (GetAsyncKeyState('A') & 0x8000) != 0; })) << "the key state follows the new keymap";
+    key_code(code, false);
+    ASSERT_TRUE(wait_for(WM_KEYUP));
+    EXPECT_EQ(last(WM_KEYUP)->wParam, static_cast<WPARAM>('A'));
 }
 
 }  // namespace

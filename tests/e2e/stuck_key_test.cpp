@@ -17,6 +17,7 @@ class stuck_key : public ::testing::Test {
   protected:
     x_session s;
     int left = 0, top = 0, zoom = 3;
+    bool keymap_changed = false;  // TearDown puts the us keymap back
 
     void SetUp() override
     {
@@ -29,6 +30,9 @@ class stuck_key : public ::testing::Test {
     {
         for (unsigned long key : {XK_Prior, XK_Up, XK_F2})
             x_key(s, key, false);
+        if (keymap_changed) {
+            EXPECT_TRUE(x_run_keymap_tool(s.display_name, {"setxkbmap", "us"}));
+        }
         x_end(s);
     }
 
@@ -53,6 +57,8 @@ class stuck_key : public ::testing::Test {
         }
         return n;
     }
+
+    void expect_page_up_let_go(int width);
 
     x_picture cube_area()
     {
@@ -86,6 +92,18 @@ class stuck_key : public ::testing::Test {
 const int spots = 20;
 const long quick_ms = 1000;
 
+// After Page Up is let go, the cube at `width` grows no more and the frames
+// no longer pause for it.
+void stuck_key::expect_page_up_let_go(int width)
+{
+    x_pause(s, 300);
+    EXPECT_EQ(cube_width(), width) << "the cube still grows";
+    const long after = follow_pointer(spots);
+    ASSERT_GE(after, 0) << "the crosshair never followed the pointer";
+    EXPECT_LT(after, quick_ms) << "each frame still pauses for Page Up";
+    EXPECT_TRUE(x_running(s));
+}
+
 TEST_F(stuck_key, page_up_let_go_during_a_zoom_switch_stops_growing_the_cube)
 {
     ASSERT_GE(follow_pointer(spots), 0) << "the crosshair never followed the pointer";
@@ -110,12 +128,7 @@ TEST_F(stuck_key, page_up_let_go_during_a_zoom_switch_stops_growing_the_cube)
     // three steps' worth of time.
     int width = 0;
     ASSERT_TRUE(x_wait_until(s, 3000, [&] { return (width = cube_width()) > 0; })) << "no frame in the new window";
-    x_pause(s, 300);
-    EXPECT_EQ(cube_width(), width) << "the cube still grows";
-    const long after = follow_pointer(spots);
-    ASSERT_GE(after, 0) << "the crosshair never followed the pointer";
-    EXPECT_LT(after, quick_ms) << "each frame still pauses for Page Up";
-    EXPECT_TRUE(x_running(s));
+    expect_page_up_let_go(width);
 }
 
 TEST_F(stuck_key, up_let_go_in_another_client_s_window_stops_the_spin)
@@ -143,6 +156,26 @@ TEST_F(stuck_key, up_let_go_in_another_client_s_window_stops_the_spin)
     EXPECT_LT(after, quick_ms) << "each frame still pauses for Up";
     XDestroyWindow(s.display, other);
     EXPECT_TRUE(x_running(s));
+}
+
+// The keymap changes while Page Up is held, and its key code then stands
+// for a key nothing binds: its release still lets go of Page Up.
+TEST_F(stuck_key, page_up_held_across_a_keymap_change_stops_when_let_go)
+{
+    ASSERT_GE(follow_pointer(spots), 0) << "the crosshair never followed the pointer";
+    const int at_rest = cube_width();
+    ASSERT_GT(at_rest, 0);
+    const unsigned int code = XKeysymToKeycode(s.display, XK_Prior);
+    x_key_code(s, code, true);
+    ASSERT_TRUE(x_wait_until(s, 3000, [&] { return cube_width() > at_rest; })) << "Page Up did not grow the cube";
+    keymap_changed = true;
+    ASSERT_TRUE(x_change_keymap(s, {"xmodmap", "-e", "keycode " + std::to_string(code) + " = x"}));
+    x_key_code(s, code, false);
+
+    // Watched for three steps' worth of time, as above.
+    x_pause(s, 100);
+    const int width = cube_width();
+    expect_page_up_let_go(width);
 }
 
 }  // namespace

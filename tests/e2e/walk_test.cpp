@@ -658,4 +658,25 @@ TEST_F(walk, the_map_line_lights_the_slots_that_hold_a_map)
     EXPECT_EQ(0, lit(5));
 }
 
+// The layout switched from us to fr while the walk runs: Q and Z trade
+// places with A and W, and the keys act as fr labels them.
+TEST_F(walk, after_a_switch_to_fr_the_keys_act_as_fr_labels_them)
+{
+    grab();
+    const unsigned int us_w_code = XKeysymToKeycode(s.display, XK_w);
+    ASSERT_TRUE(x_change_keymap(s, {"setxkbmap", "fr"}));
+    // The key where us has W is fr's Z, which binds nothing: no step, and
+    // no word of rock ahead either.
+    x_key_code(s, us_w_code, true);
+    x_pause(s, 150);
+    x_key_code(s, us_w_code, false);
+    EXPECT_FALSE(wait_for_message("Blocked: rock ahead", 500)) << "fr's Z taken for W";
+    // fr's Q, where us has A, turns left.
+    tap(XK_q);
+    grab();
+    const bool restored = x_run_keymap_tool(s.display_name, {"setxkbmap", "us"});
+    EXPECT_EQ(0, figures_mismatches(start, west)) << "fr's Z moved the walker or fr's Q did not turn it";
+    EXPECT_TRUE(restored);
+}
+
 }  // namespace

@@ -232,6 +232,45 @@ void x_key(x_session &s, unsigned long keysym, bool down)
     XSync(s.display, False);
 }
 
+void x_key_code(x_session &s, unsigned int keycode, bool down)
+{
+    XTestFakeKeyEvent(s.display, keycode, down ? True : False, CurrentTime);
+    XSync(s.display, False);
+}
+
+bool x_run_keymap_tool(const std::string &display_name, const std::vector<std::string> &command)
+{
+    std::vector<std::string> words = command;
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        setenv("DISPLAY", display_name.c_str(), 1);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool x_change_keymap(x_session &s, const std::vector<std::string> &command)
+{
+    if (!x_run_keymap_tool(s.display_name, command))
+        return false;
+    // A new connection reads the new keymap; the old one goes only after,
+    // so that the server never loses its last client.
+    Display *fresh = XOpenDisplay(s.display_name.c_str());
+    if (!fresh)
+        return false;
+    XCloseDisplay(s.display);
+    s.display = fresh;
+    return true;
+}
+
 void x_tap_key(x_session &s, unsigned long keysym, int hold_ms)
 {
     x_key(s, keysym, true);

@@ -64,8 +64,17 @@ void x_key(x_session &s, unsigned long keysym, bool down);
 // A tap is held longer than a frame takes at zoom 4: a key released before
 // the next idle pass has its down and up handled together and never acts.
 void x_tap_key(x_session &s, unsigned long keysym, int hold_ms = 150);
+// A key by its code, whatever symbol the keymap gives it now.
+void x_key_code(x_session &s, unsigned int keycode, bool down);
 void x_move_pointer(x_session &s, int screen_x, int screen_y);
 void x_button(x_session &s, unsigned int button, bool down);
+
+// Changes the display's keymap as a user would, with `setxkbmap` or
+// `xmodmap` and its arguments, and reconnects, so that x_key finds keys by
+// their new symbols. False when the tool fails.
+bool x_change_keymap(x_session &s, const std::vector<std::string> &command);
+// Runs such a tool on a display without a session; false when it fails.
+bool x_run_keymap_tool(const std::string &display_name, const std::vector<std::string> &command);
 
 // The window's pixels now.
 bool x_grab_window(x_session &s, x_picture *picture);
