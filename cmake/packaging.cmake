@@ -18,6 +18,9 @@ set(uda_version 0.1.0)
 # them with these.
 set(uda_release_date 2026-12-24)
 set(uda_release_stamp "Thu, 24 Dec 2026 12:00:00 +0000")
+# The same moment in seconds since 1970: the packages' file times where the
+# source is not a git checkout (packaging/per_generator.cmake).
+set(uda_release_epoch 1798113600)
 set(uda_maintainer "The uda developers <developers@uda-game.org>")
 set(uda_homepage "https://uda-game.org/")
 
@@ -188,5 +191,8 @@ endif()
 # Which component, and where, depends on the generator (see the file).
 set(CPACK_PROJECT_CONFIG_FILE ${uda_packaging}/per_generator.cmake)
 set(CPACK_UDA_BINARY_DIR ${CMAKE_BINARY_DIR})
+set(CPACK_UDA_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_UDA_PACKAGING_DIR ${uda_packaging})
+set(CPACK_UDA_RELEASE_EPOCH ${uda_release_epoch})
 set(CPACK_UDA_PROGRAMS ${uda_installed_programs})
 include(CPack)
