@@ -1,9 +1,10 @@
 # Installing and packaging.
 #
 # cmake --install lays out one run folder, the way the programs expect to be
-# started: the programs, bmp_cube/ with the textures and an empty map/ side
-# by side (component run_folder). CPack packs that folder as a .tar.gz on
-# Linux, and as a .zip and a per-user installer from the Windows cross build.
+# started: the programs, bmp_cube/ with the textures, an empty map/ and the
+# LICENSE side by side (component run_folder). CPack packs that folder as a
+# .tar.gz on Linux, and as a .zip and a per-user installer from the Windows
+# cross build.
 #
 # The .deb installs under /usr instead (component deb), laid out as Debian
 # lays out games: for each program a launcher in games/, the program in
@@ -135,6 +136,9 @@ else()
   endif()
 endif()
 install(DIRECTORY DESTINATION map COMPONENT run_folder)
+# The MIT terms go with every copy: the run folders carry them beside the
+# programs (the .deb has them in its copyright file).
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT run_folder)
 
 set(CPACK_PACKAGE_NAME uda)
 set(CPACK_PACKAGE_VERSION ${uda_version})
