@@ -136,6 +136,13 @@ else()
   endif()
 endif()
 install(DIRECTORY DESTINATION map COMPONENT run_folder)
+if(NOT WIN32 AND uda_installed_programs)
+  # The .tar.gz's start script, for starting a program from anywhere.
+  list(GET uda_installed_programs 0 run_default)
+  list(JOIN uda_installed_programs " | " run_choices)
+  configure_file(${uda_packaging}/run.in ${uda_generated}/run @ONLY)
+  install(PROGRAMS ${uda_generated}/run DESTINATION . COMPONENT run_folder)
+endif()
 # The MIT terms go with every copy: the run folders carry them beside the
 # programs (the .deb has them in its copyright file).
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT run_folder)
