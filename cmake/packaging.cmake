@@ -13,7 +13,7 @@
 # user a run folder of their own, $XDG_DATA_HOME/uda, so that maps never
 # land in the installed tree.
 
-set(uda_version 0.1.0)
+set(uda_version ${PROJECT_VERSION})
 # The release's date, in the AppStream data and the changelog. The manual
 # pages' headers (packaging/man/) name the version and date too: change
 # them with these.
@@ -22,7 +22,8 @@ set(uda_release_stamp "Thu, 24 Dec 2026 12:00:00 +0000")
 # The same moment in seconds since 1970: the packages' file times where the
 # source is not a git checkout (packaging/per_generator.cmake).
 set(uda_release_epoch 1798113600)
-set(uda_maintainer "The uda developers <developers@uda-game.org>")
+set(uda_vendor "The uda developers")
+set(uda_maintainer "${uda_vendor} <developers@uda-game.org>")
 set(uda_homepage "https://uda-game.org/")
 
 # Every program of the project. The title is the window's and the desktop
@@ -38,6 +39,9 @@ set(uda_walk_comment "Walk a dungeon carved out of a block of rock")
 set(uda_walk_keywords "dungeon;maze;labyrinth;explore;map;")
 set(uda_walk_categories "Game;AdventureGame;")
 set(uda_id_prefix org.uda_game)
+# For the Windows programs' version information.
+file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE copyright REGEX "^Copyright " LIMIT_COUNT 1)
+set(version_commas "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
 
 if(CMAKE_CROSSCOMPILING)
   # make_textures cannot run here: take the textures a native build made.
@@ -91,12 +95,19 @@ foreach(program IN LISTS uda_programs)
     continue()
   endif()
   list(APPEND uda_installed_programs ${program})
+  set(title "${${program}_title}")
   uda_install_program(${program} . run_folder)
   if(WIN32)
+    # Built into the .exe: its icon (packaging/icons/, from make_icons) and
+    # version information.
+    set(icon ${uda_packaging}/icons/${program}.ico)
+    set(product "${uda_title}")
+    configure_file(${uda_packaging}/program.rc.in ${uda_generated}/${program}.rc @ONLY)
+    target_sources(${program} PRIVATE ${uda_generated}/${program}.rc)
+    set_property(SOURCE ${uda_generated}/${program}.rc APPEND PROPERTY OBJECT_DEPENDS ${icon})
     continue()
   endif()
   set(id ${uda_id_prefix}.${program})
-  set(title "${${program}_title}")
   set(comment "${${program}_comment}")
   set(keywords "${${program}_keywords}")
   set(categories "${${program}_categories}")
@@ -149,7 +160,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT run_folder)
 
 set(CPACK_PACKAGE_NAME uda)
 set(CPACK_PACKAGE_VERSION ${uda_version})
-set(CPACK_PACKAGE_VENDOR "The uda developers")
+set(CPACK_PACKAGE_VENDOR "${uda_vendor}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "textured cube demo and grid dungeon walker")
 set(CPACK_PACKAGE_CONTACT "${uda_maintainer}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${uda_homepage}")
