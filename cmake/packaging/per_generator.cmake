@@ -40,8 +40,10 @@ if(CPACK_GENERATOR STREQUAL "NSIS")
   set(CPACK_UDA_NSIS_SHORTCUTS)
   set(CPACK_UDA_NSIS_UNSHORTCUTS)
   foreach(program title IN ZIP_LISTS CPACK_UDA_PROGRAMS CPACK_UDA_TITLES)
+    # No arguments; the program's own icon.
     string(APPEND CPACK_UDA_NSIS_SHORTCUTS
-           "  CreateShortCut \"\${MENU_FOLDER}\\${title}.lnk\" \"$INSTDIR\\${program}.exe\"\n")
+           "  CreateShortCut \"\${MENU_FOLDER}\\${title}.lnk\" \"$INSTDIR\\${program}.exe\" \"\" "
+           "\"$INSTDIR\\${program}.exe\" 0\n")
     string(APPEND CPACK_UDA_NSIS_UNSHORTCUTS "  Delete \"\${MENU_FOLDER}\\${title}.lnk\"\n")
   endforeach()
 endif()
