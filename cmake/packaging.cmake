@@ -1,9 +1,10 @@
 # Installing and packaging.
 #
 # cmake --install lays out one run folder, the way the programs expect to be
-# started: the programs, bmp_cube/ with the textures and an empty map/ side
-# by side (component run_folder). CPack packs that folder as a .tar.gz on
-# Linux, and as a .zip and a per-user installer from the Windows cross build.
+# started: the programs, bmp_cube/ with the textures, an empty map/ and the
+# LICENSE side by side (component run_folder). CPack packs that folder as a
+# .tar.gz on Linux, and as a .zip and a per-user installer from the Windows
+# cross build.
 #
 # The .deb installs under /usr instead (component deb), laid out as Debian
 # lays out games: for each program a launcher in games/, the program in
@@ -12,13 +13,17 @@
 # user a run folder of their own, $XDG_DATA_HOME/uda, so that maps never
 # land in the installed tree.
 
-set(uda_version 0.1.0)
+set(uda_version ${PROJECT_VERSION})
 # The release's date, in the AppStream data and the changelog. The manual
 # pages' headers (packaging/man/) name the version and date too: change
 # them with these.
 set(uda_release_date 2026-12-24)
 set(uda_release_stamp "Thu, 24 Dec 2026 12:00:00 +0000")
-set(uda_maintainer "The uda developers <developers@uda-game.org>")
+# The same moment in seconds since 1970: the packages' file times where the
+# source is not a git checkout (packaging/per_generator.cmake).
+set(uda_release_epoch 1798113600)
+set(uda_vendor "The uda developers")
+set(uda_maintainer "${uda_vendor} <developers@uda-game.org>")
 set(uda_homepage "https://uda-game.org/")
 
 # Every program of the project. The title is the window's and the desktop
@@ -34,6 +39,9 @@ set(uda_walk_comment "Walk a dungeon carved out of a block of rock")
 set(uda_walk_keywords "dungeon;maze;labyrinth;explore;map;")
 set(uda_walk_categories "Game;AdventureGame;")
 set(uda_id_prefix org.uda_game)
+# For the Windows programs' version information.
+file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE copyright REGEX "^Copyright " LIMIT_COUNT 1)
+set(version_commas "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
 
 if(CMAKE_CROSSCOMPILING)
   # make_textures cannot run here: take the textures a native build made.
@@ -64,22 +72,46 @@ function(uda_gzip source target)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
 endfunction()
 
+# Installs a program into a folder of a component (and EXCLUDE_FROM_ALL
+# after them). A stripped install, as every package's is, also drops the
+# compiler's version note in .comment, which nothing reads.
+function(uda_install_program program destination component)
+  install(TARGETS ${program} RUNTIME DESTINATION ${destination} COMPONENT ${component} ${ARGN})
+  if(NOT WIN32)
+    set(file "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/${program}")
+    string(REPLACE "/./" "/" file "${file}")
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"${file}\" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR \"objcopy could not drop .comment from ${file}\")
+  endif()
+endif()" COMPONENT ${component} ${ARGN})
+  endif()
+endfunction()
+
 set(uda_installed_programs)
 foreach(program IN LISTS uda_programs)
   if(NOT TARGET ${program})
     continue()
   endif()
   list(APPEND uda_installed_programs ${program})
-  install(TARGETS ${program} RUNTIME DESTINATION . COMPONENT run_folder)
+  set(title "${${program}_title}")
+  uda_install_program(${program} . run_folder)
   if(WIN32)
+    # Built into the .exe: its icon (packaging/icons/, from make_icons) and
+    # version information.
+    set(icon ${uda_packaging}/icons/${program}.ico)
+    set(product "${uda_title}")
+    configure_file(${uda_packaging}/program.rc.in ${uda_generated}/${program}.rc @ONLY)
+    target_sources(${program} PRIVATE ${uda_generated}/${program}.rc)
+    set_property(SOURCE ${uda_generated}/${program}.rc APPEND PROPERTY OBJECT_DEPENDS ${icon})
     continue()
   endif()
   set(id ${uda_id_prefix}.${program})
-  set(title "${${program}_title}")
   set(comment "${${program}_comment}")
   set(keywords "${${program}_keywords}")
   set(categories "${${program}_categories}")
-  install(TARGETS ${program} RUNTIME DESTINATION ${program_dir} COMPONENT deb EXCLUDE_FROM_ALL)
+  uda_install_program(${program} ${program_dir} deb EXCLUDE_FROM_ALL)
   configure_file(${uda_packaging}/launcher.in ${uda_generated}/${program} @ONLY)
   install(PROGRAMS ${uda_generated}/${program} DESTINATION ${uda_launcher_dir} COMPONENT deb EXCLUDE_FROM_ALL)
   configure_file(${uda_packaging}/program.desktop.in ${uda_generated}/${id}.desktop @ONLY)
@@ -115,10 +147,20 @@ else()
   endif()
 endif()
 install(DIRECTORY DESTINATION map COMPONENT run_folder)
+if(NOT WIN32 AND uda_installed_programs)
+  # The .tar.gz's start script, for starting a program from anywhere.
+  list(GET uda_installed_programs 0 run_default)
+  list(JOIN uda_installed_programs " | " run_choices)
+  configure_file(${uda_packaging}/run.in ${uda_generated}/run @ONLY)
+  install(PROGRAMS ${uda_generated}/run DESTINATION . COMPONENT run_folder)
+endif()
+# The MIT terms go with every copy: the run folders carry them beside the
+# programs (the .deb has them in its copyright file).
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT run_folder)
 
 set(CPACK_PACKAGE_NAME uda)
 set(CPACK_PACKAGE_VERSION ${uda_version})
-set(CPACK_PACKAGE_VENDOR "The uda developers")
+set(CPACK_PACKAGE_VENDOR "${uda_vendor}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "textured cube demo and grid dungeon walker")
 set(CPACK_PACKAGE_CONTACT "${uda_maintainer}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${uda_homepage}")
@@ -171,5 +213,8 @@ endif()
 # Which component, and where, depends on the generator (see the file).
 set(CPACK_PROJECT_CONFIG_FILE ${uda_packaging}/per_generator.cmake)
 set(CPACK_UDA_BINARY_DIR ${CMAKE_BINARY_DIR})
+set(CPACK_UDA_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_UDA_PACKAGING_DIR ${uda_packaging})
+set(CPACK_UDA_RELEASE_EPOCH ${uda_release_epoch})
 set(CPACK_UDA_PROGRAMS ${uda_installed_programs})
 include(CPack)
