@@ -7,83 +7,16 @@
 #include "frame/lines.h"
 #include "platform/platform.h"
 #include "text/text_draw.h"
+#include "walk/explored.h"
 #include "walk/map_colours.h"
-#include "walk/sight.h"
 #include "walk/walk_view.h"
 #include "walk/walker.h"
-#include "world/map_files.h"
 #include "world/voxel_map.h"
 
 bool full_map_shown = false;
+int full_map_level;
 
 namespace {
-
-// One bit a cell, in the maps' own cell order.
-constexpr int explored_bytes = map_cells / 8;
-static_assert(map_cells % 8 == 0, "whole bytes of cells");
-unsigned char explored[explored_bytes];
-
-// map/<n>.seen: a magic that ends in the version, the map's size, the check
-// of the map file it lies beside (from version 2), then the bits as they
-// are kept here. Version 1 files, from before the check, are still read.
-constexpr char seen_magic[7] = {'U', 'D', 'A', 'S', 'E', 'E', 'N'};
-constexpr char seen_version = '2';
-constexpr int seen_v1_header_bytes = 8 + 3 * 4;
-constexpr int seen_header_bytes = seen_v1_header_bytes + 8;
-constexpr int seen_file_bytes = seen_header_bytes + explored_bytes;
-unsigned char staging[seen_file_bytes];
-
-void put_u32(unsigned char *p, unsigned v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-unsigned get_u32(const unsigned char *p)
-{
-    return static_cast<unsigned>(p[0]) | static_cast<unsigned>(p[1]) << 8 | static_cast<unsigned>(p[2]) << 16 |
-           static_cast<unsigned>(p[3]) << 24;
-}
-
-void put_u64(unsigned char *p, uint64_t v)
-{
-    put_u32(p, static_cast<unsigned>(v));
-    put_u32(p + 4, static_cast<unsigned>(v >> 32));
-}
-
-uint64_t get_u64(const unsigned char *p)
-{
-    return get_u32(p) | static_cast<uint64_t>(get_u32(p + 4)) << 32;
-}
-
-const unsigned char *explored_file_bytes(uint64_t map_check, DWORD *length)
-{
-    std::memcpy(staging, seen_magic, sizeof seen_magic);
-    staging[7] = static_cast<unsigned char>(seen_version);
-    put_u32(staging + 8, map_size);
-    put_u32(staging + 12, map_size);
-    put_u32(staging + 16, map_levels);
-    put_u64(staging + 20, map_check);
-    std::memcpy(staging + seen_header_bytes, explored, explored_bytes);
-    *length = seen_file_bytes;
-    return staging;
-}
-
-const char *take_explored_file(const unsigned char *data, DWORD length, uint64_t map_check)
-{
-    if (length < seen_v1_header_bytes || std::memcmp(data, seen_magic, sizeof seen_magic) != 0 ||
-        (data[7] != '1' && data[7] != '2'))
-        return "Explored cells: not such a file";
-    if (get_u32(data + 8) != map_size || get_u32(data + 12) != map_size || get_u32(data + 16) != map_levels)
-        return "Explored cells: other map size";
-    const DWORD header = data[7] == '1' ? seen_v1_header_bytes : seen_header_bytes;
-    if (length != header + explored_bytes)
-        return "Explored cells: wrong length";
-    if (header == seen_header_bytes && get_u64(data + seen_v1_header_bytes) != map_check)
-        return "Explored cells of another map: ignored";
-    std::memcpy(explored, data + header, explored_bytes);
-    return nullptr;
-}
 
 constexpr int map_cell_px = full_map_cell_px;
 constexpr int map_columns = full_map_columns;
@@ -100,54 +33,20 @@ int clamp(int v, int low, int high) { return v < low ? low : v > high ? high : v
 
 }  // namespace
 
-void forget_explored() { std::memset(explored, 0, sizeof explored); }
-
-void mark_explored(int x, int y, int level)
+void open_full_map()
 {
-    if (!cell_in_map(x, y, level))
-        return;
-    const int i = cell_index(x, y, level);
-    explored[i >> 3] = static_cast<unsigned char>(explored[i >> 3] | 1u << (i & 7));
+    full_map_shown = true;
+    full_map_level = walker_level;
 }
 
-bool cell_explored(int x, int y, int level)
+void close_full_map()
 {
-    if (!cell_in_map(x, y, level))
-        return false;
-    const int i = cell_index(x, y, level);
-    return explored[i >> 3] >> (i & 7) & 1;
+    full_map_shown = false;
 }
 
-map_shade explored_shade(int x, int y, int level)
+void full_map_step_level(int by)
 {
-    if (!cell_in_map(x, y, level))
-        return shade_unknown;
-    const unsigned char held = dungeon_map[cell_index(x, y, level)];
-    if (held == 0)
-        return cell_explored(x, y, level) ? shade_open : shade_unknown;
-    // Rock shows as wall once it or an open cell beside it on the level
-    // has been seen.
-    if (cell_explored(x, y, level))
-        return shade_rock;
-    static const int beside[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (const auto &d : beside) {
-        const int nx = x + d[0], ny = y + d[1];
-        if (cell_is_open(nx, ny, level) && cell_explored(nx, ny, level))
-            return shade_rock;
-    }
-    return shade_unknown;
-}
-
-void note_seen_cells()
-{
-    for (int i = 0; i < sight_wall_count; ++i)
-        mark_explored(sight_walls[i].x, sight_walls[i].y, sight_walls[i].level);
-    for (int i = 0; i < sight_flag_count; ++i)
-        mark_explored(sight_flags[i].x, sight_flags[i].y, sight_flags[i].level);
-    for (int dl = -1; dl <= 1; ++dl)
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                mark_explored(walker_x + dx, walker_y + dy, walker_level + dl);
+    full_map_level = clamp(full_map_level + by, 0, map_levels - 1);
 }
 
 void full_map_origin(int *column, int *row)
@@ -207,11 +106,3 @@ void draw_full_map()
     fill_box(0, map_top - 14, 7 + 8 * length, map_top, full_map_unknown[0], full_map_unknown[1], full_map_unknown[2]);
     draw_text_c(4, map_top - 1, 230, 230, 240);
 }
-
-const map_companion explored_companion = {
-    .extension = "seen",
-    .what = "explored cells",
-    .largest = seen_file_bytes,
-    .bytes = explored_file_bytes,
-    .take = take_explored_file,
-};

@@ -1,6 +1,6 @@
 #include "walk/cell_edits.h"
 
-#include "walk/automap.h"
+#include "walk/explored.h"
 #include "walk/message_line.h"
 #include "walk/walker.h"
 #include "world/voxel_map.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "walk/automap.h"
+#include "walk/explored.h"
 #include "walk/message_line.h"
 #include "walk/walker.h"
 #include "world/map_files.h"

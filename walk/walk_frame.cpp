@@ -6,6 +6,7 @@
 #include "shell/render_window.h"
 #include "walk/automap.h"
 #include "walk/clock.h"
+#include "walk/explored.h"
 #include "walk/map_slots.h"
 #include "walk/message_line.h"
 #include "walk/sight.h"

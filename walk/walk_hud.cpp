@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "text/text_draw.h"
 #include "walk/automap.h"
+#include "walk/explored.h"
 #include "walk/map_colours.h"
 #include "walk/map_slots.h"
 #include "walk/walk_view.h"

@@ -117,9 +117,12 @@ bool apply_walk_keys()
             snprintf(text, sizeof text, "Map %d: F11 saves, F12 loads", chosen_map);
             say(text);
         } else if (key == VK_TAB) {
-            full_map_shown = !full_map_shown;
+            if (full_map_shown)
+                close_full_map();
+            else
+                open_full_map();
         } else if (key == VK_ESCAPE) {
-            full_map_shown = false;  // with no map shown, Escape is the loop's
+            close_full_map();  // with no map shown, Escape is the loop's
         } else if (full_map_shown) {
             continue;
         } else if (key == VK_SPACE) {

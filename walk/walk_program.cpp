@@ -1,6 +1,7 @@
 #include "walk/walk_program.h"
 
 #include "walk/automap.h"
+#include "walk/seen_file.h"
 #include "walk/walk_frame.h"
 #include "walk/walk_hud.h"
 #include "walk/walk_keys.h"
@@ -11,7 +12,7 @@
 static void prepare_walk()
 {
     place_walker_at_start();
-    keep_beside_maps(&explored_companion);
+    keep_beside_maps(&seen_companion);
 }
 
 // Escape hides the full map (the keys take it from the queue of presses)

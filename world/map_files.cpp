@@ -22,6 +22,17 @@ void keep_beside_maps(const map_companion *kept)
     companion = kept;
 }
 
+namespace {
+DWORD stage_pause_ms = 1000;
+bool early_refusal_screens = true;
+}  // namespace
+
+void pace_map_transfers(DWORD pause_ms, bool refusal_screen)
+{
+    stage_pause_ms = pause_ms;
+    early_refusal_screens = refusal_screen;
+}
+
 void map_file_name(char *name, size_t size, int number)
 {
     snprintf(name, size, ".\\map\\%d.map", number);
@@ -95,7 +106,8 @@ uint64_t map_check_of_file_bytes(const unsigned char *data, size_t length)
 namespace {
 
 constexpr DWORD chunk_bytes = map_chunk_bytes;
-constexpr DWORD progress_pause_ms = 1000;
+// A failure's reason stays on its screen this long.
+constexpr DWORD failure_pause_ms = 1000;
 
 // The stage the transfer under way has begun: 0 before the first.
 int stage_number;
@@ -148,9 +160,11 @@ read_result read_all(HANDLE file, unsigned char *data, DWORD length)
 bool give_up(const char *reason)
 {
     map_file_reason = reason;
+    if (stage_number == 0 && !early_refusal_screens)
+        return false;
     if (map_progress_screen)
         map_progress_screen(map_stage{reason, stage_number, true});
-    Sleep(progress_pause_ms);
+    Sleep(failure_pause_ms);
     return false;
 }
 
@@ -503,7 +517,7 @@ bool save_map(int number)
             if (!write_all(file, chunk, chunk_length(position)))
                 return give_up_save(file, disk_full(GetLastError()) ? full : write_failed);
             add_chunk(&check, chunk, chunk_length(position));
-            Sleep(progress_pause_ms);
+            Sleep(stage_pause_ms);
         }
     }
 
@@ -543,7 +557,7 @@ bool save_map(int number)
     }
     remove_temp_files();
     unlock_map();
-    Sleep(progress_pause_ms);
+    Sleep(stage_pause_ms);
     map_file_reason = "";
     return true;
 }
@@ -691,7 +705,7 @@ bool load_map(int number)
             if (!only_cells(chunk, chunk_length(position)))
                 return give_up_load(file, "Not a map file, nothing loaded");
             add_chunk(&check, chunk, chunk_length(position));
-            Sleep(progress_pause_ms);
+            Sleep(stage_pause_ms);
         }
     }
     CloseHandle(file);
@@ -703,7 +717,7 @@ bool load_map(int number)
     if (companion)
         read_companion(number, check);
     unlock_map();
-    Sleep(progress_pause_ms);
+    Sleep(stage_pause_ms);
     map_file_reason = "";
     return true;
 }

@@ -42,6 +42,13 @@ struct map_stage {
     bool failed;
 };
 
+// How a transfer paces itself: a pause of pause_ms after each stage (1000 at
+// start, the seconds the stage screens stand), and whether a failure found
+// before the first stage is shown on a screen for a second (true at start)
+// or only returned, to be said at once. A failure part-way is always shown,
+// for a second.
+void pace_map_transfers(DWORD pause_ms, bool refusal_screen);
+
 // Where each stage is shown before its pause; the picture is the caller's,
 // so the files need not know how frames are drawn. Null, as at start: no
 // screen, the pauses all the same.

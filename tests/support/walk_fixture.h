@@ -16,6 +16,7 @@
 #include "support/x_session.h"
 #include "text/text_draw.h"
 #include "walk/automap.h"
+#include "walk/explored.h"
 #include "walk/sight.h"
 #include "walk/walk_hud.h"
 #include "walk/walk_progress.h"

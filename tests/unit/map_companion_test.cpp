@@ -15,7 +15,8 @@
 #include "platform/testing.h"
 #include "support/file_folder.h"
 #include "support/rock_maps.h"
-#include "walk/automap.h"
+#include "walk/explored.h"
+#include "walk/seen_file.h"
 #include "world/map_files.h"
 #include "world/voxel_map.h"
 
@@ -34,7 +35,7 @@ class map_companion_files : public file_folder_test {
         test_reset_platform();
         test_record_sleeps(true);
         report_map_stages_to(nullptr);
-        keep_beside_maps(&explored_companion);
+        keep_beside_maps(&seen_companion);
     }
     void TearDown() override
     {

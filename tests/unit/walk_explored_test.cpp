@@ -8,7 +8,8 @@
 
 #include "support/file_folder.h"
 #include "support/rock_maps.h"
-#include "walk/automap.h"
+#include "walk/explored.h"
+#include "walk/seen_file.h"
 #include "walk/sight.h"
 #include "walk/walker.h"
 #include "world/voxel_map.h"
@@ -90,7 +91,7 @@ TEST_F(automap, the_seen_file_brings_back_exactly_what_was_explored)
     for (const auto &c : cells)
         mark_explored(c[0], c[1], c[2]);
     DWORD length = 0;
-    const unsigned char *bytes = explored_companion.bytes(0x1234567890abcdefull, &length);
+    const unsigned char *bytes = seen_companion.bytes(0x1234567890abcdefull, &length);
     const std::string whole(reinterpret_cast<const char *>(bytes), length);
     EXPECT_EQ(whole.size(), 28u + 1000000u);
     EXPECT_EQ(whole.substr(0, 8), "UDASEEN2");
@@ -100,7 +101,7 @@ TEST_F(automap, the_seen_file_brings_back_exactly_what_was_explored)
     for (const std::string &file : {whole, version_1}) {
         forget_explored();
         mark_explored(5, 5, 5);
-        EXPECT_EQ(nullptr, explored_companion.take(reinterpret_cast<const unsigned char *>(file.data()),
+        EXPECT_EQ(nullptr, seen_companion.take(reinterpret_cast<const unsigned char *>(file.data()),
                                                    static_cast<DWORD>(file.size()), 0x1234567890abcdefull))
             << file.substr(0, 8);
         for (const auto &c : cells)
@@ -116,7 +117,7 @@ TEST_F(automap, a_seen_file_of_another_map_or_not_whole_is_not_taken)
     mark_explored(1, 2, 3);
     const uint64_t check = 77;
     DWORD length = 0;
-    const unsigned char *bytes = explored_companion.bytes(check, &length);
+    const unsigned char *bytes = seen_companion.bytes(check, &length);
     const std::string whole(reinterpret_cast<const char *>(bytes), length);
     std::string other_size = whole;
     other_size[8] = 100;
@@ -141,7 +142,7 @@ TEST_F(automap, a_seen_file_of_another_map_or_not_whole_is_not_taken)
     for (const auto &r : rows) {
         forget_explored();
         mark_explored(9, 9, 9);
-        const char *reason = explored_companion.take(reinterpret_cast<const unsigned char *>(r.content.data()),
+        const char *reason = seen_companion.take(reinterpret_cast<const unsigned char *>(r.content.data()),
                                                      static_cast<DWORD>(r.content.size()), r.check);
         EXPECT_STREQ(r.reason, reason ? reason : "(taken)") << r.name;
         EXPECT_TRUE(cell_explored(9, 9, 9)) << r.name << ": what was explored is kept";

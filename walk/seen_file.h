@@ -1,0 +1,9 @@
+#pragma once
+// map/<n>.seen: what the walker explored in a map, kept beside it.
+#include "world/map_files.h"
+
+// Kept as the map files keep a companion (written whole or not at all,
+// under the map's lock) and tied to its map by the map's check: a file of
+// another map, or one not whole, is not taken, and what is explored stays
+// as it was.
+extern const map_companion seen_companion;
