@@ -9,6 +9,7 @@
 #include "world/map_files.h"
 
 int chosen_map = 0;
+int loaded_map = -1;
 
 static bool slot_saved[10];
 static bool slots_known = false;
@@ -25,6 +26,11 @@ void refresh_save_slots()
             CloseHandle(file);
     }
     slots_known = true;
+}
+
+bool map_changed()
+{
+    return false;
 }
 
 bool slot_holds_map(int number)

@@ -4,6 +4,11 @@
 // the walker has explored beside it.
 
 extern int chosen_map;  // 0..9: the map file F11 and F12 use
+// The slot last saved to or loaded from, -1 before any: the map in play.
+extern int loaded_map;
+// Whether the map in play has digs, fills, flags, marks or notes that no
+// save holds.
+bool map_changed();
 
 // Whether map/<n>.map exists, as last looked up: at the first look and
 // after each save, not every frame.
