@@ -322,6 +322,8 @@ void layer_take_in_events()
 
 void layer_new_frame() { pointer_asked_this_frame = false; }
 
+void layer_pointer_moved_in_window() { pointer_moved = true; }
+
 // ---- the calls -------------------------------------------------------------------
 
 BOOL GetCursorPos(LPPOINT point)

@@ -87,6 +87,10 @@ bool layer_window_origin(unsigned long x_window, int *x, int *y);  // one round 
 // request caused: one round trip.
 void layer_configure_now(unsigned long x_window, int x, int y, int width, int height);
 void layer_new_frame();  // the pointer may be asked for again
+// SDL saw the pointer move over a window: while a button is held the
+// window's grab keeps that motion from our own connection, and a warp
+// then gives no raw motion either.
+void layer_pointer_moved_in_window();
 void layer_round_trip_made();  // Xlib may now hold events that reached the socket
 
 // keyboard.cpp: the layout in force, over the given connection.

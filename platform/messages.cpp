@@ -265,6 +265,7 @@ static void translate(const SDL_Event &event)
         if (window == nullptr)
             break;
         note_point(window, event.motion.x, event.motion.y);
+        layer_pointer_moved_in_window();
         layer_post(window, WM_MOUSEMOVE, mouse_flags(event.motion.state),
                    MAKELONG(event.motion.x, event.motion.y));
         break;

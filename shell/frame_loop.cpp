@@ -75,6 +75,7 @@ loop_pass_result frame_loop_pass(const program_record &program)
 int run_frame_loop(const program_record &program)
 {
     running_program = &program;
+    close_request_quits = program.close_quits;
     quit_taken = false;
     escape_presses_seen = key_presses[VK_ESCAPE];
     escape_kept = false;

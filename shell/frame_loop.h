@@ -24,6 +24,9 @@ struct program_record {
     void (*draw_over_stage)(const map_stage &stage);
     // Asked on an Escape press; null: Escape always quits.
     bool (*escape_quits)();
+    // Asked on a close request (the window manager's, Alt+F4); null: it
+    // always quits.
+    bool (*close_quits)();
 };
 
 // What one pass of the frame loop leads to.

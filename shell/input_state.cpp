@@ -9,33 +9,48 @@ int mouse_x, mouse_y;
 int mouse_button[3];
 unsigned char window_active = 1;  // not minimised
 
-static unsigned char press_queue[key_press_queue_size];
-static int press_first, press_count;
+unsigned keyboard_losses;
+bool (*close_request_quits)();
 
-static void queue_press(unsigned char virtual_key)
+// Oldest first; when full, the oldest goes.
+template <int size>
+struct byte_queue {
+    unsigned char held[size];
+    int first, count;
+};
+
+template <int size>
+static void put(byte_queue<size> &queue, unsigned char value)
 {
-    if (press_count == key_press_queue_size) {
-        press_first = (press_first + 1) % key_press_queue_size;
-        --press_count;
+    if (queue.count == size) {
+        queue.first = (queue.first + 1) % size;
+        --queue.count;
     }
-    press_queue[(press_first + press_count) % key_press_queue_size] = virtual_key;
-    ++press_count;
+    queue.held[(queue.first + queue.count) % size] = value;
+    ++queue.count;
 }
 
-int take_key_press()
+template <int size>
+static int take(byte_queue<size> &queue)
 {
-    if (press_count == 0)
+    if (queue.count == 0)
         return -1;
-    const int key = press_queue[press_first];
-    press_first = (press_first + 1) % key_press_queue_size;
-    --press_count;
-    return key;
+    const int value = queue.held[queue.first];
+    queue.first = (queue.first + 1) % size;
+    --queue.count;
+    return value;
 }
+
+static byte_queue<key_press_queue_size> presses;
+static byte_queue<typed_queue_size> typed;
+
+int take_key_press() { return take(presses); }
+int take_typed_char() { return take(typed); }
 
 static void count_press(int virtual_key)
 {
     ++key_presses[virtual_key];
-    queue_press(static_cast<unsigned char>(virtual_key));
+    put(presses, static_cast<unsigned char>(virtual_key));
 }
 
 bool pressed_since(int virtual_key, unsigned *seen)
@@ -65,8 +80,10 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         // more key-ups, so no key counts as down; one still held comes back
         // with its next auto-repeat.
         window_active = HIWORD(wParam) == 0 ? 1 : 0;
-        if (LOWORD(wParam) == WA_INACTIVE)
+        if (LOWORD(wParam) == WA_INACTIVE) {
             memset(key_down, 0, sizeof key_down);
+            ++keyboard_losses;
+        }
         return 0;
     case WM_SYSCOMMAND:
         // Keep the screen saver and the monitor power-down away. The whole
@@ -75,7 +92,12 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             return 0;
         break;
     case WM_CLOSE:
-        PostQuitMessage(0);
+        if (!close_request_quits || close_request_quits())
+            PostQuitMessage(0);
+        return 0;
+    case WM_CHAR:
+        if (wParam < 256)
+            put(typed, static_cast<unsigned char>(wParam));
         return 0;
     case WM_KEYDOWN:
         set_key(wParam, 1);

@@ -16,6 +16,17 @@ bool pressed_since(int virtual_key, unsigned *seen);
 // the oldest press is dropped.
 constexpr int key_press_queue_size = 64;
 int take_key_press();
+// Characters typed, as WM_CHAR hands them (Windows-1252, with 8 for
+// Backspace, 13 for Enter, 27 for Escape), oldest first: -1 when none is
+// left. When it is full the oldest is dropped.
+constexpr int typed_queue_size = 64;
+int take_typed_char();
+// Times the window lost the keyboard, its own zoom switches included: no
+// key is down by the messages after it.
+extern unsigned keyboard_losses;
+// Asked on a close request (the window manager's, Alt+F4); null or true:
+// the program quits.
+extern bool (*close_request_quits)();
 extern int mouse_x, mouse_y;         // client position of the last mouse move
 // Left, middle, right: 1 while down by the messages. Nothing reads them:
 // the programs poll the buttons with key_pressed.

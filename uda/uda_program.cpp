@@ -13,4 +13,5 @@ const program_record uda_program = {
     .bindings = apply_key_bindings,
     .draw_over_stage = nullptr,  // the stage's line alone
     .escape_quits = nullptr,     // always
+    .close_quits = nullptr,      // always
 };

@@ -1,38 +1,208 @@
 #include "walk/cell_edits.h"
 
+#include <cstdio>
+
 #include "walk/explored.h"
 #include "walk/message_line.h"
 #include "walk/walker.h"
 #include "world/voxel_map.h"
 
-void toggle_flag_ahead()
+namespace {
+
+enum edit_kind : unsigned char { edit_dig, edit_fill, edit_flag };
+
+// One edit: the cell, its flag and whether it was explored, before and
+// after, and a number no other edit has, so that a state of the map can be
+// told from another.
+struct cell_edit {
+    int index;
+    unsigned serial;
+    edit_kind kind;
+    unsigned char cell[2], flag[2], explored[2];
+};
+
+// Oldest first in a ring: the first `done` are in the map, the rest were
+// taken back and may be done again.
+cell_edit history[edit_history_size];
+int history_first, history_count, history_done;
+unsigned next_serial = 1;
+unsigned base_serial;   // the map before the oldest edit kept
+unsigned saved_serial;  // the map as the last save or load left it
+
+cell_edit &entry(int i) { return history[(history_first + i) % edit_history_size]; }
+
+unsigned current_serial() { return history_done > 0 ? entry(history_done - 1).serial : base_serial; }
+
+void record(const cell_edit &edit)
+{
+    history_count = history_done;  // what was taken back cannot come back now
+    if (history_count == edit_history_size) {
+        base_serial = entry(0).serial;
+        history_first = (history_first + 1) % edit_history_size;
+        --history_count;
+        --history_done;
+    }
+    entry(history_count) = edit;
+    entry(history_count).serial = next_serial++;
+    ++history_count;
+    history_done = history_count;
+}
+
+void cell_of(int index, int *x, int *y, int *level)
+{
+    *level = index / layer_stride;
+    *y = index % layer_stride / map_size;
+    *x = index % map_size;
+}
+
+// The state of the edit's cell, before (0) or after (1).
+void put_state(const cell_edit &edit, int which)
 {
     int x, y, level;
-    cell_in_front(&x, &y, &level);
+    cell_of(edit.index, &x, &y, &level);
+    dungeon_map[edit.index] = edit.cell[which];
+    flag_map[edit.index] = edit.flag[which];
+    if (edit.explored[which])
+        mark_explored(x, y, level);
+    else
+        unmark_explored(x, y, level);
+}
+
+// Rock may not come back where the walker stands.
+bool buries_walker(const cell_edit &edit, int which)
+{
+    return edit.cell[which] != 0 && edit.index == cell_index(walker_x, walker_y, walker_level);
+}
+
+cell_edit before_edit(int x, int y, int level, edit_kind kind)
+{
+    cell_edit edit{};
+    edit.index = cell_index(x, y, level);
+    edit.kind = kind;
+    edit.cell[0] = dungeon_map[edit.index];
+    edit.flag[0] = flag_map[edit.index];
+    edit.explored[0] = cell_explored(x, y, level);
+    return edit;
+}
+
+void after_edit(cell_edit &edit, int x, int y, int level)
+{
+    edit.cell[1] = dungeon_map[edit.index];
+    edit.flag[1] = flag_map[edit.index];
+    edit.explored[1] = cell_explored(x, y, level);
+    record(edit);
+}
+
+// Where the cell lies from the walker, for the message line.
+const char *where(int x, int y, int level)
+{
+    if (level > walker_level)
+        return "above";
+    if (level < walker_level)
+        return "below";
+    const int *ahead = facing_step[walker_facing];
+    if (x == walker_x + ahead[0] && y == walker_y + ahead[1])
+        return "ahead";
+    const int *right = facing_step[(walker_facing + 1) % 4];
+    return x == walker_x + right[0] && y == walker_y + right[1] ? "to the right" : "to the left";
+}
+
+const char *const kind_names[3] = {"dig", "fill", "flag"};
+
+}  // namespace
+
+void toggle_flag_pointed_at(double now_ms)
+{
+    int x, y, level;
+    cell_pointed_at(now_ms, &x, &y, &level);
+    char text[64];
     if (!cell_is_open(x, y, level)) {
-        say("Rock ahead: no flag");
+        snprintf(text, sizeof text, "Rock %s: no flag", where(x, y, level));
+        say(text);
         return;
     }
-    unsigned char &flag = flag_map[cell_index(x, y, level)];
+    cell_edit edit = before_edit(x, y, level, edit_flag);
+    unsigned char &flag = flag_map[edit.index];
     flag = flag == 1 ? 0 : 1;
+    after_edit(edit, x, y, level);
     say(flag == 1 ? "Flag set" : "Flag taken away");
 }
 
-// The view and the minimap read the map each frame; the automap is told
-// here.
-void change_cell_ahead(bool dig)
+// The view and the minimap read the map each frame; the explored cells are
+// told here.
+void change_cell_pointed_at(bool dig, double now_ms)
 {
-    const dig_outcome outcome = dig ? dig_ahead() : fill_ahead();
+    int x, y, level;
+    cell_pointed_at(now_ms, &x, &y, &level);
+    cell_edit edit = cell_in_map(x, y, level) ? before_edit(x, y, level, dig ? edit_dig : edit_fill) : cell_edit{};
+    const dig_outcome outcome = dig ? dig_cell(x, y, level) : fill_cell(x, y, level);
+    char text[64];
+    const char *direction = where(x, y, level);
     if (outcome == dig_done) {
-        int x, y, level;
-        cell_in_front(&x, &y, &level);
         mark_explored(x, y, level);
-        say(dig ? "Dug out the rock ahead" : "Filled the cell ahead");
+        after_edit(edit, x, y, level);
+        snprintf(text, sizeof text, dig ? "Dug out the rock %s" : "Filled the cell %s", direction);
     } else if (outcome == dig_outer_wall) {
-        say("The outer wall cannot be dug");
+        snprintf(text, sizeof text, "The outer wall cannot be dug");
     } else if (outcome == dig_off_map) {
-        say(dig ? "Nothing to dig: edge of the map" : "Nothing to fill: edge of the map");
+        snprintf(text, sizeof text, dig ? "Nothing to dig: edge of the map" : "Nothing to fill: edge of the map");
     } else {
-        say(dig ? "Nothing to dig: open ahead" : "Nothing to fill: rock ahead");
+        snprintf(text, sizeof text, dig ? "Nothing to dig: open %s" : "Nothing to fill: rock %s", direction);
     }
+    say(text);
+}
+
+void undo_edit()
+{
+    if (history_done == 0) {
+        say("Nothing to undo");
+        return;
+    }
+    const cell_edit &edit = entry(history_done - 1);
+    char text[64];
+    if (buries_walker(edit, 0)) {
+        snprintf(text, sizeof text, "Cannot undo the %s: you stand there", kind_names[edit.kind]);
+        say(text);
+        return;
+    }
+    put_state(edit, 0);
+    --history_done;
+    snprintf(text, sizeof text, "Undid the %s", kind_names[edit.kind]);
+    say(text);
+}
+
+void redo_edit()
+{
+    if (history_done == history_count) {
+        say("Nothing to redo");
+        return;
+    }
+    const cell_edit &edit = entry(history_done);
+    char text[64];
+    if (buries_walker(edit, 1)) {
+        snprintf(text, sizeof text, "Cannot redo the %s: you stand there", kind_names[edit.kind]);
+        say(text);
+        return;
+    }
+    put_state(edit, 1);
+    ++history_done;
+    snprintf(text, sizeof text, "Redid the %s", kind_names[edit.kind]);
+    say(text);
+}
+
+void forget_edits()
+{
+    history_first = history_count = history_done = 0;
+    base_serial = next_serial++;
+    saved_serial = base_serial;
+}
+
+void edits_saved()
+{
+    saved_serial = current_serial();
+}
+
+bool edits_unsaved()
+{
+    return current_serial() != saved_serial;
 }

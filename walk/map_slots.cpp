@@ -3,8 +3,12 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "walk/cell_edits.h"
+#include "walk/clock.h"
 #include "walk/explored.h"
+#include "walk/marks.h"
 #include "walk/message_line.h"
+#include "walk/seen_file.h"
 #include "walk/walker.h"
 #include "world/map_files.h"
 
@@ -30,7 +34,7 @@ void refresh_save_slots()
 
 bool map_changed()
 {
-    return false;
+    return edits_unsaved() || marks_unsaved();
 }
 
 bool slot_holds_map(int number)
@@ -46,6 +50,11 @@ void save_chosen_map()
         say(map_file_reason);
         return;
     }
+    loaded_map = chosen_map;
+    edits_saved();
+    // The marks and notes are kept only with the explored cells.
+    if (!map_companion_reason[0])
+        marks_saved();
     refresh_save_slots();
     char text[64];
     snprintf(text, sizeof text, "Map %d saved", chosen_map);
@@ -59,18 +68,28 @@ void load_chosen_map()
         say(map_file_reason);
         return;
     }
-    const int x = walker_x, y = walker_y, level = walker_level;
-    if (!keep_walker_after_load())
-        snprintf(text, sizeof text, "Map %d loaded: nowhere to stand", chosen_map);
-    else if (x != walker_x || y != walker_y || level != walker_level)
-        snprintf(text, sizeof text, "Map %d loaded: back to the start", chosen_map);
-    else
-        snprintf(text, sizeof text, "Map %d loaded", chosen_map);
+    loaded_map = chosen_map;
+    forget_edits();
     // The map counts as loaded even when what was seen in it cannot be read.
     if (map_companion_reason[0]) {
         forget_explored();
-        say(map_companion_reason);
-    } else {
-        say(text);
+        forget_marks();
     }
+    int x, y, level, facing;
+    float yaw, pitch;
+    if (place_from_seen_file(&x, &y, &level, &facing, &yaw, &pitch) && place_walker(x, y, level, facing)) {
+        // Back where the save was made, the view turning back to the facing.
+        look_walker(yaw, pitch);
+        release_look(clock_ms());
+        snprintf(text, sizeof text, "Map %d loaded", chosen_map);
+    } else {
+        const int was_x = walker_x, was_y = walker_y, was_level = walker_level;
+        if (!keep_walker_after_load())
+            snprintf(text, sizeof text, "Map %d loaded: nowhere to stand", chosen_map);
+        else if (was_x != walker_x || was_y != walker_y || was_level != walker_level)
+            snprintf(text, sizeof text, "Map %d loaded: back to the start", chosen_map);
+        else
+            snprintf(text, sizeof text, "Map %d loaded", chosen_map);
+    }
+    say(map_companion_reason[0] ? map_companion_reason : text);
 }

@@ -12,6 +12,8 @@ namespace {
 unsigned char *marks;
 cell_note_entry notes[max_notes];
 int notes_kept;
+int cells_marked;
+bool changed;
 
 unsigned char *marks_map()
 {
@@ -42,7 +44,13 @@ bool toggle_mark(int x, int y, int level, cell_mark kind)
     if (!cell_in_map(x, y, level))
         return false;
     unsigned char &bits = marks_map()[cell_index(x, y, level)];
-    bits = static_cast<unsigned char>(bits ^ kind);
+    const unsigned char after = static_cast<unsigned char>(bits ^ kind);
+    const bool was_marked = (bits & mark_kinds) != 0, marked = (after & mark_kinds) != 0;
+    if (marked && !was_marked && cells_marked == max_marked_cells)
+        return false;
+    cells_marked += marked - was_marked;
+    bits = after;
+    changed = true;
     return (bits & kind) != 0;
 }
 
@@ -68,6 +76,7 @@ bool set_note(int x, int y, int level, const char *text)
             --notes_kept;
         }
         bits = static_cast<unsigned char>(bits & ~mark_note);
+        changed = true;
         return true;
     }
     if (slot < 0) {
@@ -78,6 +87,7 @@ bool set_note(int x, int y, int level, const char *text)
     }
     snprintf(notes[slot].text, sizeof notes[slot].text, "%s", text);
     bits = static_cast<unsigned char>(bits | mark_note);
+    changed = true;
     return true;
 }
 
@@ -86,7 +96,13 @@ void forget_marks()
     if (marks)
         std::memset(marks, 0, map_cells);
     notes_kept = 0;
+    cells_marked = 0;
+    changed = false;
 }
+
+bool marks_unsaved() { return changed; }
+
+void marks_saved() { changed = false; }
 
 int marked_cells(marked_cell *out, int room)
 {

@@ -13,8 +13,11 @@ constexpr unsigned char mark_kinds = mark_danger | mark_way;
 
 // The bits of a cell; 0 outside the map.
 unsigned char cell_marks(int x, int y, int level);
+// At most this many cells carry marks of a kind.
+constexpr int max_marked_cells = 65536;
 // Sets or takes away one kind (mark_danger or mark_way); true when it is set
-// now. Nothing happens outside the map.
+// now. Nothing happens outside the map, nor when a new cell would pass
+// max_marked_cells.
 bool toggle_mark(int x, int y, int level, cell_mark kind);
 
 // Notes: at most note_chars characters (Windows-1252), at most max_notes in
@@ -30,6 +33,9 @@ bool set_note(int x, int y, int level, const char *text);
 // No mark and no note anywhere: at start, and when a map is loaded without
 // them.
 void forget_marks();
+// Whether marks or notes changed since the last save or load.
+bool marks_unsaved();
+void marks_saved();
 
 // For the file beside the map: the cells with marks of a kind, in cell
 // order, and the notes in the order they were made.

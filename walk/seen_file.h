@@ -7,3 +7,7 @@
 // another map, or one not whole, is not taken, and what is explored stays
 // as it was.
 extern const map_companion seen_companion;
+
+// Where the walker stood when the map just loaded was saved, from a file
+// that keeps it (version 3): once, after that load; false otherwise.
+bool place_from_seen_file(int *x, int *y, int *level, int *facing, float *yaw_degrees, float *pitch_degrees);

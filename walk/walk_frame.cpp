@@ -9,6 +9,7 @@
 #include "walk/explored.h"
 #include "walk/map_slots.h"
 #include "walk/message_line.h"
+#include "walk/note_editor.h"
 #include "walk/sight.h"
 #include "walk/walk_hud.h"
 #include "walk/walk_view.h"
@@ -88,6 +89,7 @@ void draw_walk_over_render(const frame_box &)
         .message = shown_message(now),
     };
     draw_walk_hud(figures);
+    draw_note_editor();
     count_frame(now);
 }
 

@@ -10,6 +10,7 @@
 #include "walk/explored.h"
 #include "walk/map_colours.h"
 #include "walk/map_slots.h"
+#include "walk/message_line.h"
 #include "walk/walk_view.h"
 #include "walk/walker.h"
 #include "world/voxel_map.h"
@@ -171,10 +172,16 @@ void draw_walk_hud(const hud_figures &figures)
     draw_map_line(figures);
 
     if (figures.message && figures.message[0]) {
-        const int length = static_cast<int>(std::strlen(figures.message));
-        const int x = centred_x(length);
-        fill_box(x - 4, hud_message_y - 13, x + 8 * length + 3, hud_message_y, panel[0], panel[1], panel[2]);
-        text_c(figures.message, x, hud_message_y, hud_message_colour);
+        char lines[2][message_line_chars + 1];
+        const int count = split_message(figures.message, lines[0], lines[1]);
+        // A second line goes above the first, so that the keys stay clear.
+        for (int i = 0; i < count; ++i) {
+            const char *line = lines[count - 1 - i];
+            const int length = static_cast<int>(std::strlen(line));
+            const int x = centred_x(length), y = hud_message_y + 13 * i;
+            fill_box(x - 4, y - 13, x + 8 * length + 3, y, panel[0], panel[1], panel[2]);
+            text_c(line, x, y, hud_message_colour);
+        }
     }
     if (!full_map_shown)
         draw_minimap();

@@ -9,7 +9,9 @@
 #include "walk/cell_edits.h"
 #include "walk/clock.h"
 #include "walk/map_slots.h"
+#include "walk/marks.h"
 #include "walk/message_line.h"
+#include "walk/note_editor.h"
 #include "walk/walk_frame.h"
 #include "walk/walker.h"
 #include "world/state.h"
@@ -48,49 +50,148 @@ walk_move move_of_key(int key)
     }
 }
 
-// False when the move was blocked.
-bool make_move(walk_move move, double now)
+// False when the move was blocked. A held key's moves glide.
+bool make_move(walk_move move, double now, bool glide)
 {
     move_outcome outcome = move_done;
     switch (move) {
-    case move_forward: report_move(outcome = step_walker(+1, now), "ahead"); break;
-    case move_back: report_move(outcome = step_walker(-1, now), "behind"); break;
-    case move_left: report_move(outcome = strafe_walker(-1, now), "to the left"); break;
-    case move_right: report_move(outcome = strafe_walker(+1, now), "to the right"); break;
-    case turn_left: turn_walker(-1, now); clear_message(); break;
-    case turn_right: turn_walker(+1, now); clear_message(); break;
-    case move_up: report_move(outcome = climb_walker(+1, now), "above"); break;
-    case move_down: report_move(outcome = climb_walker(-1, now), "below"); break;
+    case move_forward: report_move(outcome = step_walker(+1, now, glide), "ahead"); break;
+    case move_back: report_move(outcome = step_walker(-1, now, glide), "behind"); break;
+    case move_left: report_move(outcome = strafe_walker(-1, now, glide), "to the left"); break;
+    case move_right: report_move(outcome = strafe_walker(+1, now, glide), "to the right"); break;
+    case turn_left: turn_walker(-1, now, glide); clear_message(); break;
+    case turn_right: turn_walker(+1, now, glide); clear_message(); break;
+    case move_up: report_move(outcome = climb_walker(+1, now, glide), "above"); break;
+    case move_down: report_move(outcome = climb_walker(-1, now, glide), "below"); break;
     case no_move: break;
     }
     return outcome == move_done;
 }
 
-// The movement key last pressed, while it is held: it moves again each time
-// the last move has been shown, once it has been held longer than a tap.
+// The movement keys held down, in the order they were pressed: the last one
+// moves, again each time its last move has been shown once it has been held
+// longer than a tap; let go, the one pressed before it takes over. Whatever
+// comes between (another key, a blocked move, the full map, a zoom switch)
+// leaves them held. The keys' state now is the truth: a zoom switch's new
+// window hears of no key held across it until the keyboard repeats.
 constexpr double hold_repeat_ms = 300;
-int held_key = -1;
-walk_move held_move = no_move;
-double held_since;
+constexpr int most_held = 16;
+int held[most_held];
+double held_at[most_held];  // when each was pressed
+int held_count;
+unsigned losses_seen;  // keyboard losses that were not the walk's own zoom switches
 
-// A transfer keeps the loop away for 17 seconds, and the presses made
-// meanwhile are all handed over before the next pass: the pass after a
+void hold(int key, double now)
+{
+    int kept = 0;
+    for (int i = 0; i < held_count; ++i)
+        if (held[i] != key) {
+            held[kept] = held[i];
+            held_at[kept++] = held_at[i];
+        }
+    held_count = kept;
+    if (held_count == most_held) {
+        for (int i = 1; i < held_count; ++i) {
+            held[i - 1] = held[i];
+            held_at[i - 1] = held_at[i];
+        }
+        --held_count;
+    }
+    held[held_count] = key;
+    held_at[held_count++] = now;
+}
+
+void let_go_of_released()
+{
+    // Another window took the keyboard: nothing held counts any more.
+    if (keyboard_losses != losses_seen) {
+        held_count = 0;
+        losses_seen = keyboard_losses;
+    }
+    int kept = 0;
+    for (int i = 0; i < held_count; ++i)
+        if (key_pressed(held[i])) {
+            held[kept] = held[i];
+            held_at[kept++] = held_at[i];
+        }
+    held_count = kept;
+}
+
+bool switch_zoom(int key)
+{
+    if (!reopen_at_zoom(key - VK_F1 + 1, key))
+        return false;
+    losses_seen = keyboard_losses;  // the old window's going took the keyboard, not another program
+    return true;
+}
+
+// A transfer may keep the loop away for long (a slow disk), and the presses
+// made meanwhile are all handed over before the next pass: the pass after a
 // transfer drops them, but for the last zoom and texture keys.
 bool drop_presses = false;
 
+// Escape or a close request found unsaved changes and asked; another key
+// takes the question back.
+bool quit_asked = false;
+
+bool control_held() { return key_down[VK_CONTROL] || key_pressed(VK_CONTROL); }
+
+void toggle_mark_here(cell_mark kind)
+{
+    const unsigned char before = cell_marks(walker_x, walker_y, walker_level);
+    const bool set = toggle_mark(walker_x, walker_y, walker_level, kind);
+    const char *name = kind == mark_danger ? "Danger" : "Way";
+    char text[64];
+    if (!set && !(before & kind))
+        snprintf(text, sizeof text, "No room for more marks");
+    else
+        snprintf(text, sizeof text, set ? "%s mark set here" : "%s mark taken away", name);
+    say(text);
+}
+
+// Whether a quit may go ahead now; with unsaved changes, asks first.
+bool quit_or_ask()
+{
+    if (!map_changed() || quit_asked)
+        return true;
+    quit_asked = true;
+    say("Unsaved changes: Escape again quits, F11 saves");
+    return false;
+}
+
 }  // namespace
+
+bool walk_escape_quits()
+{
+    // Escape hides the full map and drops a note being typed (the keys take
+    // it from the queue of presses, the editor from the characters).
+    if (full_map_shown || note_editor_open())
+        return false;
+    return quit_or_ask();
+}
+
+bool walk_close_quits()
+{
+    return quit_or_ask();
+}
 
 bool apply_walk_keys()
 {
     const double now = clock_ms();
     bool transferred = false;
-    bool moved = false;
     int late_zoom = -1;  // the last zoom key pressed during a transfer
+    int pressed_move = -1;
+    if (note_editor_open() && !drop_presses)
+        take_typed_note();
     for (int key; (key = take_key_press()) >= 0;) {
+        if (key != VK_ESCAPE && quit_asked) {
+            quit_asked = false;
+            clear_message();
+        }
         if (key >= VK_F1 && key <= VK_F4) {
             if (drop_presses || transferred)
                 late_zoom = key;
-            else if (!reopen_at_zoom(key - VK_F1 + 1, key))
+            else if (!switch_zoom(key))
                 return false;
             continue;
         }
@@ -98,19 +199,20 @@ bool apply_walk_keys()
             choose_texture(key - VK_F5);
             continue;
         }
-        if (drop_presses || transferred)
+        if (drop_presses || transferred || note_editor_open())
             continue;
-        // With the full map shown, nothing moves and no cell changes.
         const walk_move move = move_of_key(key);
         if (move != no_move) {
-            if (full_map_shown)
+            // On the full map Page Up and Page Down go through its levels;
+            // nothing moves.
+            if (full_map_shown) {
+                if (key == VK_PRIOR || key == VK_NEXT)
+                    full_map_step_level(key == VK_PRIOR ? +1 : -1);
                 continue;
-            moved = true;
-            held_key = key;
-            held_move = move;
-            held_since = now;
-            if (!make_move(move, now))
-                held_move = no_move;
+            }
+            hold(key, now);
+            pressed_move = key;
+            make_move(move, now, false);
         } else if (key >= '0' && key <= '9') {
             chosen_map = key - '0';
             char text[64];
@@ -123,12 +225,6 @@ bool apply_walk_keys()
                 open_full_map();
         } else if (key == VK_ESCAPE) {
             close_full_map();  // with no map shown, Escape is the loop's
-        } else if (full_map_shown) {
-            continue;
-        } else if (key == VK_SPACE) {
-            toggle_flag_ahead();
-        } else if (key == VK_DELETE || key == VK_INSERT) {
-            change_cell_ahead(key == VK_DELETE);
         } else if (key == VK_F11 || key == VK_F12) {
             if (key == VK_F11)
                 save_chosen_map();
@@ -137,19 +233,31 @@ bool apply_walk_keys()
             // The frame rate starts over after the wait.
             restart_frame_rate();
             transferred = true;
+        } else if (key == 'X' || key == 'R') {
+            toggle_mark_here(key == 'X' ? mark_danger : mark_way);
+        } else if (key == VK_BACK || (key == 'Z' && control_held())) {
+            undo_edit();
+        } else if (key == 'Y' && control_held()) {
+            redo_edit();
+        } else if (full_map_shown) {
+            if (key == 'N')
+                open_note_editor(walker_x, walker_y, walker_level);
+            // No cell changes from the full map.
+        } else if (key == VK_SPACE) {
+            toggle_flag_pointed_at(now);
+        } else if (key == VK_DELETE || key == VK_INSERT) {
+            change_cell_pointed_at(key == VK_DELETE, now);
         }
     }
-    if (transferred || drop_presses || full_map_shown)
-        held_move = no_move;
     drop_presses = transferred;
-    if (late_zoom >= 0 && !reopen_at_zoom(late_zoom - VK_F1 + 1, late_zoom))
+    if (late_zoom >= 0 && !switch_zoom(late_zoom))
         return false;
 
-    if (held_move != no_move && !moved) {
-        if (!key_down[held_key])
-            held_move = no_move;
-        else if (now - held_since >= hold_repeat_ms && !walker_moving(now) && !make_move(held_move, now))
-            held_move = no_move;
+    let_go_of_released();
+    if (held_count > 0 && !full_map_shown && !transferred && held[held_count - 1] != pressed_move) {
+        const int key = held[held_count - 1];
+        if (now - held_at[held_count - 1] >= hold_repeat_ms && !walker_moving(now))
+            make_move(move_of_key(key), now, true);
     }
     return true;
 }

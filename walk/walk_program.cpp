@@ -1,6 +1,5 @@
 #include "walk/walk_program.h"
 
-#include "walk/automap.h"
 #include "walk/seen_file.h"
 #include "walk/walk_frame.h"
 #include "walk/walk_hud.h"
@@ -15,13 +14,6 @@ static void prepare_walk()
     keep_beside_maps(&seen_companion);
 }
 
-// Escape hides the full map (the keys take it from the queue of presses)
-// rather than quitting.
-static bool walk_escape_quits()
-{
-    return !full_map_shown;
-}
-
 const program_record walk_program = {
     .window_title = "UDA WALK",
     .name = "uda_walk",
@@ -30,5 +22,6 @@ const program_record walk_program = {
     .compose = compose_walk_frame,
     .bindings = apply_walk_keys,
     .draw_over_stage = draw_walk_stage,  // the stage's bar
-    .escape_quits = walk_escape_quits,
+    .escape_quits = walk_escape_quits,  // not while the full map or a note takes it, nor unasked with changes
+    .close_quits = walk_close_quits,    // not unasked with changes
 };

@@ -11,26 +11,38 @@ namespace {
 
 constexpr double step_ms = 150, turn_ms = 150, look_return_ms = 200;
 
-// The animations, each from where the view was when it began.
+// The animations, each from where the view was when it began. A step or a
+// turn that glides goes at an even pace, as held keys chain them; one that
+// does not eases in and out, as a tap's.
 double step_started = -1e9;
 float step_from[3];
+bool step_glides = false;
 double turn_started = -1e9;
 float turn_from, turn_to;  // degrees
+bool turn_glides = false;
 double return_started = -1e9;
 float look_yaw, look_pitch;  // while held, or where a return began
 bool look_returning = false;
 
 float facing_heading(int facing) { return static_cast<float>((facing - 1) * 90); }
 
-// 0 at the start, 1 at the end, eased at both ends.
-float progress(double now_ms, double started, double length)
+// 0 at the start, 1 at the end, eased at both ends unless it glides.
+float progress(double now_ms, double started, double length, bool glides = false)
 {
     const double t = (now_ms - started) / length;
     if (t >= 1)
         return 1;
     if (t <= 0)
         return 0;
-    return static_cast<float>(t * t * (3 - 2 * t));
+    return static_cast<float>(glides ? t : t * t * (3 - 2 * t));
+}
+
+// A gliding move that follows one just ended starts where that one ended,
+// in time as in place, so that a chain of them never stops.
+bool follows_on(double now_ms, double started, double length)
+{
+    const double ended = started + length;
+    return now_ms >= ended && now_ms - ended < length;
 }
 
 bool has_open_neighbour(int x, int y, int level)
@@ -42,26 +54,34 @@ bool has_open_neighbour(int x, int y, int level)
 // The heading of the facing, or where a turn has got to.
 float base_heading(double now_ms)
 {
-    const float t = progress(now_ms, turn_started, turn_ms);
+    const float t = progress(now_ms, turn_started, turn_ms, turn_glides);
     return t >= 1 ? facing_heading(walker_facing) : turn_from + (turn_to - turn_from) * t;
 }
 
-void start_step(double now_ms)
+void start_step(double now_ms, bool glide)
 {
-    const view_pose now = walker_pose(now_ms);
-    step_from[0] = now.x;
-    step_from[1] = now.y;
-    step_from[2] = now.level;
-    step_started = now_ms;
+    if (glide && follows_on(now_ms, step_started, step_ms)) {
+        step_from[0] = static_cast<float>(walker_x);
+        step_from[1] = static_cast<float>(walker_y);
+        step_from[2] = static_cast<float>(walker_level);
+        step_started += step_ms;
+    } else {
+        const view_pose now = walker_pose(now_ms);
+        step_from[0] = now.x;
+        step_from[1] = now.y;
+        step_from[2] = now.level;
+        step_started = now_ms;
+    }
+    step_glides = glide;
 }
 
-move_outcome move_to(int x, int y, int level, double now_ms)
+move_outcome move_to(int x, int y, int level, double now_ms, bool glide)
 {
     if (!cell_in_map(x, y, level))
         return move_off_map;
     if (!cell_is_open(x, y, level))
         return move_into_rock;
-    start_step(now_ms);
+    start_step(now_ms, glide);
     walker_x = x;
     walker_y = y;
     walker_level = level;
@@ -131,31 +151,38 @@ bool keep_walker_after_load()
     return place_walker_at_start();
 }
 
-move_outcome step_walker(int direction, double now_ms)
+move_outcome step_walker(int direction, double now_ms, bool glide)
 {
     const int *d = facing_step[walker_facing];
-    return move_to(walker_x + direction * d[0], walker_y + direction * d[1], walker_level, now_ms);
+    return move_to(walker_x + direction * d[0], walker_y + direction * d[1], walker_level, now_ms, glide);
 }
 
-move_outcome climb_walker(int direction, double now_ms)
+move_outcome climb_walker(int direction, double now_ms, bool glide)
 {
-    return move_to(walker_x, walker_y, walker_level + direction, now_ms);
+    return move_to(walker_x, walker_y, walker_level + direction, now_ms, glide);
 }
 
-move_outcome strafe_walker(int direction, double now_ms)
+move_outcome strafe_walker(int direction, double now_ms, bool glide)
 {
     const int *d = facing_step[(walker_facing + 1) % 4];  // the facing's right
-    return move_to(walker_x + direction * d[0], walker_y + direction * d[1], walker_level, now_ms);
+    return move_to(walker_x + direction * d[0], walker_y + direction * d[1], walker_level, now_ms, glide);
 }
 
-void turn_walker(int quarters, double now_ms)
+void turn_walker(int quarters, double now_ms, bool glide)
 {
-    // A turn begun while another is shown goes on from that one's end, so
-    // that quick presses keep turning the way they were pressed.
-    const bool turning = progress(now_ms, turn_started, turn_ms) < 1;
-    turn_from = base_heading(now_ms);
-    turn_to = (turning ? turn_to : facing_heading(walker_facing)) + 90.0f * static_cast<float>(quarters);
-    turn_started = now_ms;
+    if (glide && follows_on(now_ms, turn_started, turn_ms)) {
+        turn_from = facing_heading(walker_facing);
+        turn_to = turn_from + 90.0f * static_cast<float>(quarters);
+        turn_started += turn_ms;
+    } else {
+        // A turn begun while another is shown goes on from that one's end,
+        // so that quick presses keep turning the way they were pressed.
+        const bool turning = progress(now_ms, turn_started, turn_ms, turn_glides) < 1;
+        turn_from = base_heading(now_ms);
+        turn_to = (turning ? turn_to : facing_heading(walker_facing)) + 90.0f * static_cast<float>(quarters);
+        turn_started = now_ms;
+    }
+    turn_glides = glide;
     walker_facing = ((walker_facing + quarters) % 4 + 4) % 4;
 }
 
@@ -171,10 +198,28 @@ bool cell_in_outer_shell(int x, int y, int level)
     return x == 0 || y == 0 || level == 0 || x == map_size - 1 || y == map_size - 1 || level == map_levels - 1;
 }
 
-dig_outcome dig_ahead()
+void cell_pointed_at(double now_ms, int *x, int *y, int *level)
 {
-    int x, y, level;
-    cell_in_front(&x, &y, &level);
+    const view_pose pose = walker_pose(now_ms);
+    const float yaw = pose.heading_degrees - base_heading(now_ms);
+    *x = walker_x;
+    *y = walker_y;
+    *level = walker_level;
+    if (pose.pitch_degrees > look_pitch_limit / 2) {
+        *level += 1;
+    } else if (pose.pitch_degrees < -look_pitch_limit / 2) {
+        *level -= 1;
+    } else {
+        // Looking more than half-way to a side points at the cell there.
+        const int quarter = yaw > look_yaw_limit / 2 ? 1 : yaw < -look_yaw_limit / 2 ? 3 : 0;
+        const int *d = facing_step[(walker_facing + quarter) % 4];
+        *x += d[0];
+        *y += d[1];
+    }
+}
+
+dig_outcome dig_cell(int x, int y, int level)
+{
     if (!cell_in_map(x, y, level))
         return dig_off_map;
     unsigned char &cell = dungeon_map[cell_index(x, y, level)];
@@ -186,10 +231,8 @@ dig_outcome dig_ahead()
     return dig_done;
 }
 
-dig_outcome fill_ahead()
+dig_outcome fill_cell(int x, int y, int level)
 {
-    int x, y, level;
-    cell_in_front(&x, &y, &level);
     if (!cell_in_map(x, y, level))
         return dig_off_map;
     const int index = cell_index(x, y, level);
@@ -198,6 +241,20 @@ dig_outcome fill_ahead()
     dungeon_map[index] = 1;
     flag_map[index] = 0;
     return dig_done;
+}
+
+dig_outcome dig_ahead()
+{
+    int x, y, level;
+    cell_in_front(&x, &y, &level);
+    return dig_cell(x, y, level);
+}
+
+dig_outcome fill_ahead()
+{
+    int x, y, level;
+    cell_in_front(&x, &y, &level);
+    return fill_cell(x, y, level);
 }
 
 void look_walker(float yaw_degrees, float pitch_degrees)
@@ -221,10 +278,28 @@ void settle_walker()
     look_returning = false;
 }
 
+void walker_look(float *yaw_degrees, float *pitch_degrees)
+{
+    *yaw_degrees = look_returning ? 0 : look_yaw;
+    *pitch_degrees = look_returning ? 0 : look_pitch;
+}
+
+bool place_walker(int x, int y, int level, int facing)
+{
+    if (!cell_is_open(x, y, level) || facing < north || facing > west)
+        return false;
+    walker_x = x;
+    walker_y = y;
+    walker_level = level;
+    walker_facing = facing;
+    settle_walker();
+    return true;
+}
+
 view_pose walker_pose(double now_ms)
 {
     view_pose pose;
-    const float s = progress(now_ms, step_started, step_ms);
+    const float s = progress(now_ms, step_started, step_ms, step_glides);
     const float to[3] = {static_cast<float>(walker_x), static_cast<float>(walker_y),
                          static_cast<float>(walker_level)};
     float *out[3] = {&pose.x, &pose.y, &pose.level};

@@ -33,15 +33,21 @@ enum move_outcome {
 };
 
 // One cell forward (+1) or back (-1) along the facing, or one level up (+1)
-// or down (-1). A blocked move changes nothing. now_ms starts the animation.
-move_outcome step_walker(int direction, double now_ms);
-move_outcome climb_walker(int direction, double now_ms);
+// or down (-1). A blocked move changes nothing. now_ms starts the animation:
+// eased in and out, or, when it glides (a held key's), at an even pace that
+// goes straight on from a gliding move just ended.
+move_outcome step_walker(int direction, double now_ms, bool glide = false);
+move_outcome climb_walker(int direction, double now_ms, bool glide = false);
 
 // One cell to the right (+1) or left (-1) of the facing, which stays.
-move_outcome strafe_walker(int direction, double now_ms);
+move_outcome strafe_walker(int direction, double now_ms, bool glide = false);
 
 // +1 a quarter turn right, -1 left.
-void turn_walker(int quarters, double now_ms);
+void turn_walker(int quarters, double now_ms, bool glide = false);
+
+// To a cell of the caller's (a saved place), facing that way, at rest;
+// false, and the walker stays, when the cell is not open.
+bool place_walker(int x, int y, int level, int facing);
 
 // The cell one step forward; it may be rock or outside the map.
 void cell_in_front(int *x, int *y, int *level);
@@ -57,14 +63,24 @@ enum dig_outcome {
     dig_off_map,    // the cell ahead is outside the map
 };
 bool cell_in_outer_shell(int x, int y, int level);
+dig_outcome dig_cell(int x, int y, int level);
+dig_outcome fill_cell(int x, int y, int level);
 dig_outcome dig_ahead();
 dig_outcome fill_ahead();
+
+// The cell the view points at: the one above or below when the look is
+// tilted more than half-way up or down, the one to a side when it is
+// turned more than half-way there, else the one ahead. Never the walker's
+// own.
+void cell_pointed_at(double now_ms, int *x, int *y, int *level);
 
 // The look around while the left button is held: degrees to the right of
 // and above the facing, kept within the limits. Letting go brings the view
 // back to the facing over a short time.
 void look_walker(float yaw_degrees, float pitch_degrees);
 void release_look(double now_ms);
+// The look while the button holds it; 0, 0 once it is let go.
+void walker_look(float *yaw_degrees, float *pitch_degrees);
 constexpr float look_yaw_limit = 90.0f, look_pitch_limit = 60.0f;
 
 // Ends every animation at once: the pose is the walker's own.

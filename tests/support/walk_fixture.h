@@ -16,6 +16,7 @@
 #include "support/x_session.h"
 #include "text/text_draw.h"
 #include "walk/automap.h"
+#include "walk/message_line.h"
 #include "walk/explored.h"
 #include "walk/sight.h"
 #include "walk/walk_hud.h"
@@ -101,8 +102,9 @@ class walk_fixture : public ::testing::Test {
 
     // Grabs until the picture holds still: a step or a turn moves most of
     // the view from one grab to the next, while a spinning flag cube or the
-    // frame counter change only a few pixels.
-    void grab()
+    // frame counter change only a few pixels (a cube in the next cell, up to
+    // a few percent: per_thousand says how many may change).
+    void grab(unsigned per_thousand = 5)
     {
         x_picture before;
         ASSERT_TRUE(x_grab_window(s, &shot));
@@ -115,7 +117,7 @@ class walk_fixture : public ::testing::Test {
             for (size_t i = 0; i < shot.rgb.size(); i += 3)
                 differ += shot.rgb[i] != before.rgb[i] || shot.rgb[i + 1] != before.rgb[i + 1] ||
                           shot.rgb[i + 2] != before.rgb[i + 2];
-            return differ * 3 * 200 < shot.rgb.size();  // under half a percent
+            return differ * 3 * 1000 < shot.rgb.size() * per_thousand;
         });
         ASSERT_TRUE(still) << "the picture never held still";
     }
@@ -183,10 +185,18 @@ class walk_fixture : public ::testing::Test {
         return line_mismatches(figures_line(c, facing), draw_text_a, hud_figures_x, hud_figures_y, 1, 7,
                                hud_figures_colour);
     }
+    // A long message stands on two lines, its second above the first.
     int message_mismatches(const std::string &text) const
     {
-        return line_mismatches(text, draw_text_c, centred_x(static_cast<int>(text.size())), hud_message_y, -1, 12,
-                               hud_message_colour);
+        char lines[2][message_line_chars + 1];
+        const int count = split_message(text.c_str(), lines[0], lines[1]);
+        int wrong = 0;
+        for (int i = 0; i < count; ++i) {
+            const std::string line = lines[count - 1 - i];
+            wrong += line_mismatches(line, draw_text_c, centred_x(static_cast<int>(line.size())), hud_message_y + 13 * i,
+                                     -1, 12, hud_message_colour);
+        }
+        return wrong;
     }
     // Grabs until the message shows.
     bool wait_for_message(const std::string &text, int timeout_ms)

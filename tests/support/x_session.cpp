@@ -284,6 +284,12 @@ void x_move_pointer(x_session &s, int screen_x, int screen_y)
     XSync(s.display, False);
 }
 
+void x_warp_pointer(x_session &s, int screen_x, int screen_y)
+{
+    XWarpPointer(s.display, None, DefaultRootWindow(s.display), 0, 0, 0, 0, screen_x, screen_y);
+    XSync(s.display, False);
+}
+
 void x_button(x_session &s, unsigned int button, bool down)
 {
     XTestFakeButtonEvent(s.display, button, down ? True : False, CurrentTime);

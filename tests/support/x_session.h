@@ -67,6 +67,9 @@ void x_tap_key(x_session &s, unsigned long keysym, int hold_ms = 150);
 // A key by its code, whatever symbol the keymap gives it now.
 void x_key_code(x_session &s, unsigned int keycode, bool down);
 void x_move_pointer(x_session &s, int screen_x, int screen_y);
+// The pointer put there by a warp, as remote desktops and some tablets
+// move it: no device motion comes with it.
+void x_warp_pointer(x_session &s, int screen_x, int screen_y);
 void x_button(x_session &s, unsigned int button, bool down);
 
 // Changes the display's keymap as a user would, with `setxkbmap` or

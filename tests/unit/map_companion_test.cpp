@@ -75,7 +75,7 @@ TEST_F(map_companion_files, a_save_keeps_the_explored_cells_tied_to_the_map_and_
     ASSERT_TRUE(save_map(3)) << map_file_reason;
     EXPECT_STREQ("", map_companion_reason);
     const std::string seen = get("map/3.seen");
-    ASSERT_EQ(seen.size(), 1000028u);
+    ASSERT_EQ(seen.size(), 1000060u);
     EXPECT_EQ(check_in(seen), check_of(get("map/3.map"))) << "the check of the map saved beside it";
     EXPECT_TRUE(leftovers().empty());
 

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/file_folder.h"
 #include "support/rock_maps.h"
 #include "walk/explored.h"
+#include "walk/marks.h"
 #include "walk/seen_file.h"
 #include "walk/sight.h"
 #include "walk/walker.h"
@@ -24,6 +26,7 @@ class automap : public file_folder_test {
         std::filesystem::create_directory("map");
         make_rock_maps();
         forget_explored();
+        forget_marks();
         sight_wall_count = sight_flag_count = 0;
     }
     void TearDown() override
@@ -83,8 +86,8 @@ TEST_F(automap, shades_follow_the_explored_cells_of_each_level)
 }
 
 // What a save keeps beside the map, and what a load takes back: exactly the
-// explored cells, from a file of this map's check, or of the older version
-// that had none.
+// explored cells, from a file of this map's check, or of the older versions
+// (1 had no check, 2 no place, marks or notes).
 TEST_F(automap, the_seen_file_brings_back_exactly_what_was_explored)
 {
     const int cells[][3] = {{0, 0, 0}, {7, 0, 0}, {8, 0, 0}, {199, 199, 199}, {100, 3, 42}};
@@ -93,22 +96,83 @@ TEST_F(automap, the_seen_file_brings_back_exactly_what_was_explored)
     DWORD length = 0;
     const unsigned char *bytes = seen_companion.bytes(0x1234567890abcdefull, &length);
     const std::string whole(reinterpret_cast<const char *>(bytes), length);
-    EXPECT_EQ(whole.size(), 28u + 1000000u);
-    EXPECT_EQ(whole.substr(0, 8), "UDASEEN2");
-    // Version 1: the same without the map's check.
-    const std::string version_1 = "UDASEEN1" + whole.substr(8, 12) + whole.substr(28);
+    EXPECT_EQ(whole.size(), 28u + 1000000u + 24u + 4u + 4u) << "no marks and no notes";
+    EXPECT_EQ(whole.substr(0, 8), "UDASEEN3");
+    const std::string version_2 = "UDASEEN2" + whole.substr(8, 20) + whole.substr(28, 1000000);
+    const std::string version_1 = "UDASEEN1" + whole.substr(8, 12) + whole.substr(28, 1000000);
 
-    for (const std::string &file : {whole, version_1}) {
+    for (const std::string &file : {whole, version_2, version_1}) {
         forget_explored();
         mark_explored(5, 5, 5);
         EXPECT_EQ(nullptr, seen_companion.take(reinterpret_cast<const unsigned char *>(file.data()),
-                                                   static_cast<DWORD>(file.size()), 0x1234567890abcdefull))
+                                               static_cast<DWORD>(file.size()), 0x1234567890abcdefull))
             << file.substr(0, 8);
         for (const auto &c : cells)
             EXPECT_TRUE(cell_explored(c[0], c[1], c[2])) << c[0] << "," << c[1] << "," << c[2];
         EXPECT_FALSE(cell_explored(5, 5, 5)) << "a load replaces what was explored";
         EXPECT_FALSE(cell_explored(6, 0, 0));
         EXPECT_FALSE(cell_explored(9, 0, 0));
+    }
+}
+
+// Version 3 keeps where the walker stood and how it looked, the marks and
+// the notes; damaged, none of it is taken.
+TEST_F(automap, the_seen_file_keeps_the_place_the_marks_and_the_notes)
+{
+    open_cell(60, 61, 62);
+    walker_x = 60, walker_y = 61, walker_level = 62, walker_facing = west;
+    look_walker(20.0f, -10.0f);
+    toggle_mark(1, 2, 3, mark_danger);
+    toggle_mark(1, 2, 3, mark_way);
+    toggle_mark(199, 199, 199, mark_way);
+    ASSERT_TRUE(set_note(4, 5, 6, "STAIRS GO DOWN HERE"));
+    ASSERT_TRUE(set_note(7, 8, 9, std::string(note_chars, 'z').c_str()));
+    DWORD length = 0;
+    const unsigned char *bytes = seen_companion.bytes(9, &length);
+    const std::string whole(reinterpret_cast<const char *>(bytes), length);
+    forget_marks();
+    settle_walker();
+    walker_x = walker_y = walker_level = 100;
+
+    ASSERT_EQ(nullptr, seen_companion.take(reinterpret_cast<const unsigned char *>(whole.data()), length, 9));
+    int x, y, level, facing;
+    float yaw, pitch;
+    ASSERT_TRUE(place_from_seen_file(&x, &y, &level, &facing, &yaw, &pitch));
+    EXPECT_EQ((std::vector<int>{x, y, level, facing}), (std::vector<int>{60, 61, 62, west}));
+    EXPECT_FLOAT_EQ(yaw, 20.0f);
+    EXPECT_FLOAT_EQ(pitch, -10.0f);
+    EXPECT_FALSE(place_from_seen_file(&x, &y, &level, &facing, &yaw, &pitch)) << "handed over once";
+    EXPECT_EQ(cell_marks(1, 2, 3), mark_danger | mark_way);
+    EXPECT_EQ(cell_marks(199, 199, 199), mark_way);
+    EXPECT_STREQ(cell_note(4, 5, 6), "STAIRS GO DOWN HERE");
+    EXPECT_EQ(std::string(cell_note(7, 8, 9)), std::string(note_chars, 'z'));
+    EXPECT_EQ(cell_note(1, 2, 3), nullptr);
+    EXPECT_FALSE(marks_unsaved()) << "what was loaded is what the file holds";
+
+    // The marks and notes follow the explored cells and the place.
+    const size_t extras = 28 + 1000000 + 24;
+    std::string bad_index = whole, bad_kind = whole, long_note = whole, nul_in_note = whole;
+    bad_index[extras + 4 + 3] = '\x7f';  // the first mark's index, far past the map
+    bad_kind[extras + 4 + 4] = 8;
+    const size_t notes = extras + 4 + 2 * 5;
+    long_note[notes + 4 + 4] = static_cast<char>(note_chars + 1);
+    nul_in_note[notes + 4 + 5 + 2] = '\0';
+    const struct {
+        const char *name;
+        std::string content;
+    } rows[] = {
+        {"a mark past the map", bad_index}, {"a mark of no kind", bad_kind},   {"a note too long", long_note},
+        {"a note with a NUL", nul_in_note}, {"cut in the notes", whole.substr(0, whole.size() - 1)},
+        {"a byte past the notes", whole + "x"},
+    };
+    for (const auto &r : rows) {
+        forget_marks();
+        toggle_mark(9, 9, 9, mark_way);
+        const char *reason = seen_companion.take(reinterpret_cast<const unsigned char *>(r.content.data()),
+                                                 static_cast<DWORD>(r.content.size()), 9);
+        EXPECT_STREQ(reason ? reason : "(taken)", "Explored cells: wrong length") << r.name;
+        EXPECT_EQ(cell_marks(9, 9, 9), mark_way) << r.name << ": the marks are as they were";
+        EXPECT_FALSE(place_from_seen_file(&x, &y, &level, &facing, &yaw, &pitch)) << r.name;
     }
 }
 
