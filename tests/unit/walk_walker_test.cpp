@@ -254,6 +254,27 @@ TEST_F(walker, a_move_is_shown_on_its_way_and_ends_exactly_at_the_cell)
     EXPECT_EQ(-90.0f, walker_pose(21000).heading_degrees);
 }
 
+// A held key's steps glide: one goes straight on from the last at an even
+// pace, where a tap eases in and out of its cell.
+TEST_F(walker, held_steps_glide_on_at_an_even_pace_and_a_tap_eases)
+{
+    open_all({{10, 10, 10}, {10, 9, 10}, {10, 8, 10}, {10, 7, 10}});
+    stand(10, 10, 10, north);
+    ASSERT_EQ(move_done, step_walker(+1, 1000));
+    EXPECT_LT(10 - walker_pose(1000 + 150 / 4.0).y, 0.25f - 0.05f) << "a tap starts slowly";
+    ASSERT_EQ(move_done, step_walker(+1, 1150, true));
+    // Asked a little late, the glide starts where the last step ended.
+    ASSERT_EQ(move_done, step_walker(+1, 1310, true));
+    const double times[] = {1320, 1340, 1380, 1420, 1450};
+    for (double t : times)
+        EXPECT_NEAR(walker_pose(t).y, 8.0f - static_cast<float>((t - 1300) / 150), 1e-4) << t;
+    EXPECT_FLOAT_EQ(walker_pose(1450).y, 7.0f);
+    // Turns glide the same way.
+    ASSERT_NO_FATAL_FAILURE(turn_walker(+1, 2000, true));
+    turn_walker(+1, 2150, true);
+    EXPECT_NEAR(walker_pose(2225).heading_degrees, walker_pose(2150).heading_degrees + 45.0f, 1e-3);
+}
+
 TEST_F(walker, a_look_around_is_limited_and_returns_to_the_facing)
 {
     stand(10, 10, 10, south);

@@ -1,0 +1,156 @@
+// Digs, fills and flags of the cell the view points at, taken back and done
+// again exactly, through a history that keeps its newest edits, never puts
+// rock where the walker stands, and tells whether the map is the one last
+// saved.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "support/rock_maps.h"
+#include "walk/cell_edits.h"
+#include "walk/explored.h"
+#include "walk/walker.h"
+#include "world/voxel_map.h"
+
+namespace {
+
+class cell_edits : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        make_rock_maps();
+        forget_explored();
+        forget_edits();
+        stand(50, 50, 50, north);
+        dungeon_map[cell_index(50, 50, 50)] = 0;
+    }
+    void TearDown() override { free_rock_maps(); }
+    static void stand(int x, int y, int level, int facing)
+    {
+        walker_x = x;
+        walker_y = y;
+        walker_level = level;
+        walker_facing = facing;
+        settle_walker();
+    }
+    // Both maps and the explored cells, to compare states exactly.
+    static std::vector<unsigned char> state()
+    {
+        std::vector<unsigned char> all(dungeon_map, dungeon_map + map_cells);
+        all.insert(all.end(), flag_map, flag_map + map_cells);
+        all.insert(all.end(), explored_bits, explored_bits + explored_bytes);
+        return all;
+    }
+};
+
+TEST_F(cell_edits, undo_and_redo_walk_back_and_forth_through_exact_states)
+{
+    std::vector<std::vector<unsigned char>> states = {state()};
+    change_cell_pointed_at(true, 0);   // dig north
+    states.push_back(state());
+    toggle_flag_pointed_at(0);         // flag it
+    states.push_back(state());
+    change_cell_pointed_at(false, 0);  // fill it again, flag and all
+    states.push_back(state());
+    ASSERT_NE(states[0], states[1]);
+    ASSERT_NE(states[1], states[2]);
+    ASSERT_NE(states[2], states[3]);
+    EXPECT_NE(states[3], states[0]) << "the fill leaves the cell explored";
+
+    for (int k = 3; k > 0; --k) {
+        undo_edit();
+        EXPECT_EQ(state(), states[k - 1]) << "undo to step " << k - 1;
+    }
+    undo_edit();
+    EXPECT_EQ(state(), states[0]) << "nothing more to undo";
+    for (int k = 1; k <= 3; ++k) {
+        redo_edit();
+        EXPECT_EQ(state(), states[k]) << "redo to step " << k;
+    }
+    redo_edit();
+    EXPECT_EQ(state(), states[3]) << "nothing more to redo";
+
+    // A new edit after an undo drops what was taken back.
+    undo_edit();
+    undo_edit();
+    stand(50, 50, 50, east);
+    change_cell_pointed_at(true, 0);
+    const std::vector<unsigned char> branched = state();
+    redo_edit();
+    EXPECT_EQ(state(), branched);
+}
+
+TEST_F(cell_edits, rock_never_comes_back_where_the_walker_stands)
+{
+    change_cell_pointed_at(true, 0);  // dig (50, 49, 50)
+    stand(50, 49, 50, north);         // and walk in
+    const std::vector<unsigned char> before = state();
+    undo_edit();
+    EXPECT_EQ(state(), before) << "the undo waits";
+    stand(50, 50, 50, north);
+    undo_edit();
+    EXPECT_EQ(dungeon_map[cell_index(50, 49, 50)], 1) << "once the walker has moved, it goes";
+    redo_edit();
+    undo_edit();
+    // The same for a redo of a fill.
+    dungeon_map[cell_index(50, 49, 50)] = 0;
+    forget_edits();
+    change_cell_pointed_at(false, 0);  // fill (50, 49, 50)
+    undo_edit();
+    stand(50, 49, 50, south);
+    redo_edit();
+    EXPECT_EQ(dungeon_map[cell_index(50, 49, 50)], 0);
+}
+
+TEST_F(cell_edits, the_history_keeps_its_newest_edits_and_knows_the_saved_map)
+{
+    EXPECT_FALSE(edits_unsaved());
+    change_cell_pointed_at(true, 0);
+    EXPECT_TRUE(edits_unsaved());
+    edits_saved();
+    EXPECT_FALSE(edits_unsaved());
+    undo_edit();
+    EXPECT_TRUE(edits_unsaved()) << "undone past the save";
+    redo_edit();
+    EXPECT_FALSE(edits_unsaved()) << "back at the saved map";
+
+    // More edits than the history holds: the oldest go, the newest all undo.
+    for (int i = 0; i < edit_history_size + 10; ++i)
+        toggle_flag_pointed_at(0);
+    const int flagged = (edit_history_size + 10) % 2;
+    EXPECT_EQ(flag_map[cell_index(50, 49, 50)], flagged);
+    for (int i = 0; i < edit_history_size; ++i)
+        undo_edit();
+    EXPECT_EQ(flag_map[cell_index(50, 49, 50)], (10 % 2)) << "the ten oldest are kept in the map";
+    EXPECT_TRUE(edits_unsaved()) << "the saved map fell out of the history";
+    forget_edits();
+    EXPECT_FALSE(edits_unsaved()) << "a load starts afresh";
+}
+
+// The view points above or below past half its tilt, to a side past half
+// its turn, else ahead; the edit goes there.
+TEST_F(cell_edits, the_cell_pointed_at_follows_the_look)
+{
+    const struct {
+        float yaw, pitch;
+        int dx, dy, dl;
+    } rows[] = {
+        {0, 0, 0, -1, 0},   {0, 31, 0, 0, 1},  {0, -31, 0, 0, -1}, {0, 29, 0, -1, 0},
+        {46, 0, 1, 0, 0},   {-46, 0, -1, 0, 0}, {44, 0, 0, -1, 0},  {80, 40, 0, 0, 1},
+    };
+    for (const auto &r : rows) {
+        stand(50, 50, 50, north);
+        look_walker(r.yaw, r.pitch);
+        int x, y, level;
+        cell_pointed_at(0, &x, &y, &level);
+        EXPECT_EQ(x - 50, r.dx) << r.yaw << "," << r.pitch;
+        EXPECT_EQ(y - 50, r.dy) << r.yaw << "," << r.pitch;
+        EXPECT_EQ(level - 50, r.dl) << r.yaw << "," << r.pitch;
+    }
+    look_walker(0, 45);
+    change_cell_pointed_at(true, 0);
+    EXPECT_EQ(dungeon_map[cell_index(50, 50, 51)], 0) << "dug above";
+}
+
+}  // namespace
