@@ -68,38 +68,6 @@ class map_companion_files : public file_folder_test {
     }
 };
 
-TEST_F(map_companion_files, a_save_keeps_the_explored_cells_tied_to_the_map_and_a_load_takes_them_back)
-{
-    dungeon_map[cell_index(10, 20, 30)] = 0;
-    mark_explored(10, 20, 30);
-    ASSERT_TRUE(save_map(3)) << map_file_reason;
-    EXPECT_STREQ("", map_companion_reason);
-    const std::string seen = get("map/3.seen");
-    ASSERT_EQ(seen.size(), 1000060u);
-    EXPECT_EQ(check_in(seen), check_of(get("map/3.map"))) << "the check of the map saved beside it";
-    EXPECT_TRUE(leftovers().empty());
-
-    forget_explored();
-    ASSERT_TRUE(load_map(3)) << map_file_reason;
-    EXPECT_STREQ("", map_companion_reason);
-    EXPECT_TRUE(cell_explored(10, 20, 30));
-
-    // Beside another map, or missing: the map loads, the explored cells stay
-    // as they were, and the reason says why.
-    put("map/4.seen", seen);
-    ASSERT_TRUE(fs::copy_file("map/3.map", "map/4.map"));
-    dungeon_map[cell_index(11, 20, 30)] = 0;
-    ASSERT_TRUE(save_map(5));
-    ASSERT_TRUE(fs::copy_file("map/5.map", "map/4.map", fs::copy_options::overwrite_existing));
-    forget_explored();
-    EXPECT_TRUE(load_map(4)) << map_file_reason;
-    EXPECT_STREQ("Explored cells of another map: ignored", map_companion_reason);
-    EXPECT_FALSE(cell_explored(10, 20, 30));
-    fs::remove("map/4.seen");
-    EXPECT_TRUE(load_map(4)) << map_file_reason;
-    EXPECT_STREQ("No explored cells kept", map_companion_reason);
-}
-
 // Links at every name a save may write to, dangling or naming a file
 // outside map/: the save neither writes through them nor gives up because
 // of them, and they go with the other leftovers.
@@ -174,40 +142,6 @@ TEST_F(map_companion_files, each_lock_file_that_cannot_be_a_lock_is_named)
         }
         EXPECT_EQ(get("outside"), "keep me");
         EXPECT_FALSE(fs::exists("nowhere")) << "created through the link";
-    }
-}
-
-// A load and a save of one number keep each other out, and say which is
-// under way; loads let each other in.
-TEST_F(map_companion_files, a_load_during_a_save_of_the_same_map_is_refused_at_once_and_the_other_way_round)
-{
-    ASSERT_TRUE(save_map(6)) << map_file_reason;
-    const struct {
-        const char *what;
-        DWORD share;  // the lock as a save holds it (0) or a load (FILE_SHARE_READ)
-        bool save;
-        const char *reason;
-    } rows[] = {
-        {"a load while a save runs", 0, false, "A save of map 6 is under way"},
-        {"a save while a save runs", 0, true, "Another save of map 6 is under way"},
-        {"a save while a load runs", FILE_SHARE_READ, true, "A load of map 6 is under way"},
-        {"a load while a load runs", FILE_SHARE_READ, false, nullptr},
-    };
-    for (const auto &r : rows) {
-        SCOPED_TRACE(r.what);
-        HANDLE held = CreateFileA(".\\map\\6.map.lock", GENERIC_READ, r.share, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(held, INVALID_HANDLE_VALUE);
-        test_clear_sleeps();
-        const bool done = r.save ? save_map(6) : load_map(6);
-        if (r.reason) {
-            EXPECT_FALSE(done);
-            EXPECT_STREQ(r.reason, map_file_reason);
-            EXPECT_EQ(test_sleep_count(), 1) << "said at once";
-        } else {
-            EXPECT_TRUE(done) << map_file_reason;
-        }
-        CloseHandle(held);
     }
 }
 

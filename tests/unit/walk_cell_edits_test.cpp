@@ -37,9 +37,10 @@ class cell_edits : public ::testing::Test {
     // Both maps and the explored cells, to compare states exactly.
     static std::vector<unsigned char> state()
     {
-        std::vector<unsigned char> all(dungeon_map, dungeon_map + map_cells);
-        all.insert(all.end(), flag_map, flag_map + map_cells);
-        all.insert(all.end(), explored_bits, explored_bits + explored_bytes);
+        std::vector<unsigned char> all(2 * static_cast<size_t>(map_cells) + explored_bytes);
+        std::memcpy(all.data(), dungeon_map, map_cells);
+        std::memcpy(all.data() + map_cells, flag_map, map_cells);
+        std::memcpy(all.data() + 2 * static_cast<size_t>(map_cells), explored_bits, explored_bytes);
         return all;
     }
 };

@@ -127,6 +127,8 @@ TEST_F(win32_files, share_modes_decide_whether_a_second_open_gets_in)
         {"exclusive reader, then an exclusive reader", GENERIC_READ, 0, GENERIC_READ, 0, false},
         {"reader sharing reads, then a writer", GENERIC_READ, FILE_SHARE_READ, GENERIC_WRITE, share_rw, false},
         {"reader sharing reads, then a reader", GENERIC_READ, FILE_SHARE_READ, GENERIC_READ, share_rw, true},
+        {"reader sharing reads, then an exclusive reader", GENERIC_READ, FILE_SHARE_READ, GENERIC_READ, 0, false},
+        {"exclusive reader, then a reader sharing reads", GENERIC_READ, 0, GENERIC_READ, FILE_SHARE_READ, false},
         {"writer sharing both, then a writer", GENERIC_WRITE, share_rw, GENERIC_WRITE, share_rw, true},
         {"writer sharing both, then a reader sharing only reads", GENERIC_WRITE, share_rw, GENERIC_READ,
          FILE_SHARE_READ, false},
