@@ -175,10 +175,10 @@ TEST_F(walk, space_shows_a_flag_cube_in_the_cell_in_front_and_takes_it_away)
     const std::vector<int> bare = view();
     tap(XK_space);
     ASSERT_TRUE(wait_for_message("Flag set", 3000));
-    int count, blue;
-    changed(bare, view(), &count, &blue);
+    int count, yellow;
+    changed(bare, view(), &count, &yellow);
     EXPECT_GT(count, 2000) << "no cube in front";
-    EXPECT_GT(blue, count / 2) << "the cube is not the flag's texture";
+    EXPECT_GT(yellow, count / 4) << "the cube is not the flag's texture";
     tap(XK_space);
     ASSERT_TRUE(wait_for_message("Flag taken away", 3000));
     EXPECT_TRUE(bare == view());
@@ -215,10 +215,10 @@ TEST_F(walk, f11_then_f12_keep_a_flag_through_a_map_file)
     ASSERT_TRUE(bare == view());
     tap(XK_F12);
     ASSERT_TRUE(wait_for_message("Map 3 loaded", transfer_timeout_ms)) << x_program_stderr(s);
-    int count, blue;
-    changed(bare, view(), &count, &blue);
+    int count, yellow;
+    changed(bare, view(), &count, &yellow);
     EXPECT_GT(count, 2000) << "the flag did not come back";
-    EXPECT_GT(blue, count / 2);
+    EXPECT_GT(yellow, count / 4);
     EXPECT_EQ(0, figures_mismatches(start, facing)) << "the walker stays in an open cell";
 }
 
@@ -589,13 +589,53 @@ TEST_F(walk, a_flag_ahead_shows_on_the_minimap_and_standing_on_it_hides_nothing)
     grab();
     const frame_cell ahead = {start.x + facing_offset[facing][0], start.y + facing_offset[facing][1], start.level};
     EXPECT_EQ(0, figures_mismatches(ahead, facing));
-    // The cube's number plate is blue where the walls are brick.
     const std::vector<int> v = view();
-    int blue = 0;
+    int yellow = 0;
     for (int p : v)
-        blue += (p & 0xFF) > (p >> 16 & 0xFF) + 20;
-    EXPECT_LT(blue, static_cast<int>(v.size()) / 20) << "the flag's cube fills the view";
+        yellow += flag_yellow(p);
+    EXPECT_LT(yellow, static_cast<int>(v.size()) / 40) << "the flag's cube fills the view";
     EXPECT_EQ(rgb(map_walker), at(minimap_centre_x, minimap_centre_y));
+}
+
+// Whatever texture F5-F9 give the walls, the flag cube shows its own
+// yellow, which the walls do not have; after a zoom switch too, whose new
+// GL context needs the flag's texture again.
+TEST_F(walk, the_flag_cube_stands_out_from_every_wall_texture)
+{
+    int facing = 0;
+    while (facing < 4 && !open(start.x + facing_offset[facing][0], start.y + facing_offset[facing][1], start.level))
+        ++facing;
+    ASSERT_LT(facing, 4);
+    turn_to(north, facing);
+    auto check = [&](const std::string &name) {
+        grab();
+        const std::vector<int> bare = view();
+        int walls_yellow = 0;
+        for (int p : bare)
+            walls_yellow += flag_yellow(p);
+        EXPECT_LT(walls_yellow, 50) << name << ": the walls have the flag's yellow";
+        tap(XK_space);
+        ASSERT_TRUE(wait_for_message("Flag set", 3000)) << name;
+        int count, yellow;
+        changed(bare, view(), &count, &yellow);
+        EXPECT_GT(count, 2000) << name << ": no cube in front";
+        EXPECT_GT(yellow, count / 4) << name << ": the cube is not the flag's own";
+        tap(XK_space);
+        ASSERT_TRUE(wait_for_message("Flag taken away", 3000)) << name;
+    };
+    const unsigned long textures[] = {XK_F5, XK_F6, XK_F7, XK_F8, XK_F9};
+    for (int k = 0; k < 5; ++k) {
+        tap(textures[k]);
+        check("F" + std::to_string(5 + k));
+    }
+    tap(XK_F2);
+    ASSERT_TRUE(x_wait_for_window(s, 5000, 640, 480));
+    tap(XK_F3);
+    ASSERT_TRUE(x_wait_for_window(s, 5000, 960, 720));
+    int w, h;
+    ASSERT_TRUE(x_window_geometry(s, &left, &top, &w, &h));
+    x_move_pointer(s, left + 3 * 316, top + 3 * (239 - 2));
+    check("F9 after a zoom switch");
 }
 
 // The map line lights the digits of the slots that hold a map file: those

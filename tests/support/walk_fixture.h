@@ -216,16 +216,23 @@ class walk_fixture : public ::testing::Test {
     }
     bool open(int x, int y, int l) const { return dungeon_map[cell_index(x, y, l)] == 0; }
 
-    // The share of the view's pixels that changed and that are bluer than
-    // red: the flag cube's number plate, where the walls are brick.
-    static void changed(const std::vector<int> &a, const std::vector<int> &b, int *count, int *blue)
+    // The flag cube's yellow, as the view shows it lit and dimmed, which no
+    // wall texture has.
+    static bool flag_yellow(int p)
     {
-        *count = *blue = 0;
+        const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+        return r > 150 && g > 100 && b < 60 && 2 * g > r;
+    }
+    // The view's pixels that changed, and how many of them are the flag's
+    // yellow.
+    static void changed(const std::vector<int> &a, const std::vector<int> &b, int *count, int *yellow)
+    {
+        *count = *yellow = 0;
         for (size_t i = 0; i < a.size(); ++i) {
             if (a[i] == b[i])
                 continue;
             ++*count;
-            *blue += (b[i] & 0xFF) > (b[i] >> 16 & 0xFF) + 20;
+            *yellow += flag_yellow(b[i]);
         }
     }
 };
