@@ -3,6 +3,7 @@
 // the walker's figures, one at the bottom with the keys, a message line
 // above the bottom panel, and the minimap in the view's top-right corner.
 #include "frame/frame_layers.h"
+#include "walk/map_cells.h"
 
 // The backdrop: both panels, and the view's part in the colour the fog
 // fades to, for where the view draws nothing.
@@ -14,6 +15,7 @@ struct hud_figures {
     int cells_drawn;
     int frames_per_second;
     const char *message;  // "" for none
+    const char *note;     // null for none: the note line above the message line
 };
 void draw_walk_hud(const hud_figures &figures);
 
@@ -28,20 +30,30 @@ constexpr unsigned char hud_slot_saved[3] = {255, 255, 255};
 constexpr unsigned char hud_slot_empty[3] = {60, 74, 96};
 constexpr int hud_message_y = 51;                // font_c, centred
 constexpr unsigned char hud_message_colour[3] = {255, 255, 0};
+// The note of the walker's cell (on the full map: the map's note), centred
+// over the message line, after "NOTE: ".
+constexpr int hud_note_y = 65;  // font_c
+constexpr unsigned char hud_note_colour[3] = {255, 170, 235};
 constexpr int hud_help_y[3] = {36, 24, 12};      // font_c
 
-// The minimap: one pixel per cell of the walker's level, north up, the
-// walker's cell at the centre, in the colours of map_colours.h.
-constexpr int minimap_radius = 20;
-constexpr int minimap_centre_x = 296, minimap_centre_y = 191;
+// The minimap: the cells of the walker's level within minimap_radius
+// columns and rows of it, drawn as the full map draws them (map_cells.h),
+// north up, the walker's arrow in the middle; a frame round it. Its pixels
+// lie from minimap_left to minimap_right and from minimap_bottom to
+// minimap_top.
+constexpr int minimap_radius = 6;
+constexpr int minimap_cells = 2 * minimap_radius + 1;
+constexpr int minimap_right = 316, minimap_top = 211;
+constexpr int minimap_left = minimap_right - minimap_cells * map_cell_px + 1;
+constexpr int minimap_bottom = minimap_top - minimap_cells * map_cell_px + 1;
 
 // The compass left of the minimap, and the cues for Page Up / Page Down
 // below it (font_a).
-constexpr int compass_centre_x = 252, compass_centre_y = 196, compass_radius = 16, compass_needle = 7;
+constexpr int compass_centre_x = 245, compass_centre_y = 196, compass_radius = 16, compass_needle = 7;
 constexpr unsigned char compass_lit[3] = {255, 214, 120};
 constexpr unsigned char compass_dim[3] = {110, 116, 140};
 constexpr unsigned char compass_needle_colour[3] = {255, 60, 40};
-constexpr int level_cue_x = 268, level_cue_y[2] = {160, 150};  // UP, DOWN
+constexpr int level_cue_x = 268, level_cue_y[2] = {153, 143};  // UP, DOWN
 constexpr unsigned char level_cue_open[3] = {120, 235, 120};
 constexpr unsigned char level_cue_rock[3] = {200, 100, 90};
 

@@ -103,8 +103,12 @@ bool apply_walk_keys()
         // With the full map shown, nothing moves and no cell changes.
         const walk_move move = move_of_key(key);
         if (move != no_move) {
-            if (full_map_shown)
+            if (full_map_shown) {
+                // On the map Page Up and Page Down go through its levels.
+                if (move == move_up || move == move_down)
+                    full_map_step_level(move == move_up ? +1 : -1);
                 continue;
+            }
             moved = true;
             held_key = key;
             held_move = move;
