@@ -47,6 +47,7 @@ void save_chosen_map()
         return;
     }
     refresh_save_slots();
+    loaded_map = chosen_map;
     char text[64];
     snprintf(text, sizeof text, "Map %d saved", chosen_map);
     say(map_companion_reason[0] ? map_companion_reason : text);
@@ -59,6 +60,7 @@ void load_chosen_map()
         say(map_file_reason);
         return;
     }
+    loaded_map = chosen_map;
     const int x = walker_x, y = walker_y, level = walker_level;
     if (!keep_walker_after_load())
         snprintf(text, sizeof text, "Map %d loaded: nowhere to stand", chosen_map);

@@ -119,17 +119,25 @@ void draw_level_cues()
     }
 }
 
-// The map line: the chosen number, then 0 to 9 with the slots that hold a
-// map file bright, then the counts.
+// The map line: the slot in play and whether it changed since, then 0 to 9
+// with the slots that hold a map file bright and the chosen one
+// underlined, then the counts.
 void draw_map_line(const hud_figures &figures)
 {
-    snprintf(text_line, sizeof text_line, "MAP %d ", figures.map_number);
+    if (loaded_map >= 0)
+        snprintf(text_line, sizeof text_line, "MAP %d%s ", loaded_map, map_changed() ? "*" : "");
+    else
+        snprintf(text_line, sizeof text_line, "MAP -%s ", map_changed() ? "*" : "");
     draw_text_b_upright(hud_counts_x, hud_counts_y, hud_counts_colour[0], hud_counts_colour[1],
                         hud_counts_colour[2]);
     for (int n = 0; n <= 9; ++n) {
+        const int from = pen_x;
         snprintf(text_line, sizeof text_line, "%d", n);
         const unsigned char *rgb = slot_holds_map(n) ? hud_slot_saved : hud_slot_empty;
         draw_text_b_upright(pen_x, hud_counts_y, rgb[0], rgb[1], rgb[2]);
+        if (n == figures.map_number)
+            fill_box(from, hud_slot_mark_y, pen_x - 1, hud_slot_mark_y, hud_slot_chosen[0], hud_slot_chosen[1],
+                     hud_slot_chosen[2]);
     }
     snprintf(text_line, sizeof text_line, "  CELLS %d  FPS %d", figures.cells_drawn, figures.frames_per_second);
     draw_text_b_upright(pen_x, hud_counts_y, hud_counts_colour[0], hud_counts_colour[1], hud_counts_colour[2]);

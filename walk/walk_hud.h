@@ -9,9 +9,10 @@
 // fades to, for where the view draws nothing.
 void paint_walk_backdrop();
 
-// What the HUD shows besides the walker's cell and facing.
+// What the HUD shows besides the walker's cell and facing, and the map
+// line's slot in play and whether it has changed (map_slots.h).
 struct hud_figures {
-    int map_number;
+    int map_number;  // the slot chosen with the digit keys
     int cells_drawn;
     int frames_per_second;
     const char *message;  // "" for none
@@ -25,9 +26,14 @@ constexpr int hud_figures_x = 4, hud_figures_y = 223;  // font_a: column, row, l
 constexpr unsigned char hud_figures_colour[3] = {255, 214, 120};
 constexpr int hud_counts_x = 172, hud_counts_y = 217;  // font_b, upright: map, slots, cells, frames/s
 constexpr unsigned char hud_counts_colour[3] = {140, 210, 255};
-// The slot digits 0-9 on the map line: bright where map/<n>.map exists.
+// The map line: "MAP 3* 0123456789  CELLS 92  FPS 60". First the slot in
+// play ("-" before any save or load), with a star when the map has changed
+// since; then the slot digits 0-9, bright where map/<n>.map exists, the
+// chosen one underlined.
 constexpr unsigned char hud_slot_saved[3] = {255, 255, 255};
 constexpr unsigned char hud_slot_empty[3] = {60, 74, 96};
+constexpr int hud_slot_mark_y = hud_counts_y - 2;  // the underline's frame row
+constexpr unsigned char hud_slot_chosen[3] = {255, 214, 120};
 constexpr int hud_message_y = 51;                // font_c, centred
 constexpr unsigned char hud_message_colour[3] = {255, 255, 0};
 // The note of the walker's cell (on the full map: the map's note), centred

@@ -670,18 +670,8 @@ TEST_F(walk, the_map_line_lights_the_slots_that_hold_a_map)
     x_move_pointer(s, left + 3 * 316, top + 3 * (239 - 2));
     grab();
 
-    // Where each digit lies, drawn here as the HUD draws the line.
-    if (!frame_layer)
-        frame_layer = new unsigned char[layer_bytes];
-    std::snprintf(text_line, sizeof text_line, "MAP 0 ");
-    draw_text_b_upright(hud_counts_x, hud_counts_y, 255, 255, 255);
     int digit_left[11];
-    for (int n = 0; n <= 9; ++n) {
-        digit_left[n] = pen_x;
-        std::snprintf(text_line, sizeof text_line, "%d", n);
-        draw_text_b_upright(pen_x, hud_counts_y, 255, 255, 255);
-    }
-    digit_left[10] = pen_x;
+    slot_digits("MAP - ", digit_left);
     auto lit = [&](int n) {
         int saved = 0, empty = 0;
         for (int y = hud_counts_y - 1; y <= hud_counts_y + 7; ++y)
@@ -710,8 +700,44 @@ TEST_F(walk, the_map_line_lights_the_slots_that_hold_a_map)
     EXPECT_GE(later - early, 2 * (progress_bar_right - progress_bar_left + 1) / map_transfer_stages) << "the bar stood still";
     EXPECT_LT(later, progress_bar_right - progress_bar_left + 1);
     ASSERT_TRUE(wait_for_message("Map 4 saved", transfer_timeout_ms)) << x_program_stderr(s);
+    slot_digits("MAP 4 ", digit_left);
     EXPECT_EQ(1, lit(4)) << "slot 4 after the save";
     EXPECT_EQ(0, lit(5));
+}
+
+// The map line begins with the slot in play, "-" before any save or load,
+// and underlines the digit chosen, which may be another.
+TEST_F(walk, the_map_line_names_the_slot_in_play_and_marks_the_chosen_one)
+{
+    auto line_is = [&](const std::string &prefix, int chosen) {
+        int digit_left[11];
+        slot_digits(prefix, digit_left);
+        std::string wrong;
+        if (line_mismatches(prefix, draw_text_b_upright, hud_counts_x, hud_counts_y, 7, 1, hud_counts_colour) != 0)
+            wrong += " the line does not begin \"" + prefix + "\"";
+        for (int n = 0; n <= 9; ++n) {
+            int marked = 0;
+            for (int x = digit_left[n]; x < digit_left[n + 1]; ++x)
+                marked += at(x, hud_slot_mark_y) == rgb(hud_slot_chosen);
+            if ((n == chosen) != (marked == digit_left[n + 1] - digit_left[n]))
+                wrong += " digit " + std::to_string(n) + (n == chosen ? " not" : "") + " underlined";
+        }
+        return wrong;
+    };
+    grab();
+    EXPECT_EQ("", line_is("MAP - ", 0)) << "at the start";
+    tap(XK_3);
+    grab();
+    EXPECT_EQ("", line_is("MAP - ", 3)) << "3 chosen";
+    tap(XK_F11);
+    ASSERT_TRUE(wait_for_message("Map 3 saved", transfer_timeout_ms)) << x_program_stderr(s);
+    EXPECT_EQ("", line_is("MAP 3 ", 3)) << "after the save";
+    tap(XK_5);
+    grab();
+    EXPECT_EQ("", line_is("MAP 3 ", 5)) << "5 chosen";
+    tap(XK_F12);
+    ASSERT_TRUE(wait_for_message("No such map file, nothing loaded", 10000));
+    EXPECT_EQ("", line_is("MAP 3 ", 5)) << "after a failed load";
 }
 
 // The layout switched from us to fr while the walk runs: Q and Z trade

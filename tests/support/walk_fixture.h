@@ -263,6 +263,21 @@ class walk_fixture : public ::testing::Test {
         return line_mismatches(text, draw_text_c, centred_x(static_cast<int>(text.size())), hud_message_y, -1, 12,
                                hud_message_colour);
     }
+    // Where each slot digit of the map line begins, and where the last
+    // ends, as the HUD draws the line after the prefix ("MAP 3 ").
+    static void slot_digits(const std::string &prefix, int digit_left[11])
+    {
+        if (!frame_layer)
+            frame_layer = new unsigned char[layer_bytes];
+        std::snprintf(text_line, sizeof text_line, "%s", prefix.c_str());
+        draw_text_b_upright(hud_counts_x, hud_counts_y, 255, 255, 255);
+        for (int n = 0; n <= 9; ++n) {
+            digit_left[n] = pen_x;
+            std::snprintf(text_line, sizeof text_line, "%d", n);
+            draw_text_b_upright(pen_x, hud_counts_y, 255, 255, 255);
+        }
+        digit_left[10] = pen_x;
+    }
     // Grabs until the message shows.
     bool wait_for_message(const std::string &text, int timeout_ms)
     {
