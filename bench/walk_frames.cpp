@@ -141,7 +141,7 @@ void frame_with(const eye_frame &eye, Choose choose)
     choose(eye);
     draw_walk_view(eye);
     merge_gl_render();
-    draw_walk_hud({0, sight_wall_count, 0, ""});
+    draw_walk_hud({0, sight_wall_count, 0, "", nullptr});
     draw_crosshair();
     present_and_swap();
 }

@@ -6,9 +6,12 @@
 #include "frame/frame_layers.h"
 #include "frame/lines.h"
 #include "platform/platform.h"
+#include "shell/input_state.h"
+#include "shell/render_window.h"
 #include "text/text_draw.h"
 #include "walk/explored.h"
 #include "walk/map_colours.h"
+#include "walk/marks.h"
 #include "walk/walk_view.h"
 #include "walk/walker.h"
 #include "world/voxel_map.h"
@@ -18,18 +21,38 @@ int full_map_level;
 
 namespace {
 
-constexpr int map_cell_px = full_map_cell_px;
+constexpr int cell_px = full_map_cell_px;
 constexpr int map_columns = full_map_columns;
 constexpr int map_rows = full_map_rows;
 constexpr int map_top = full_map_top;
-
-// One cell's square, its top-left pixel at (left, top).
-void fill_block(int left, int top, const unsigned char rgb[3])
-{
-    fill_box(left, top - map_cell_px + 1, left + map_cell_px - 1, top, rgb[0], rgb[1], rgb[2]);
-}
+constexpr int map_bottom = map_top - map_rows * cell_px + 1;  // the frame row of the bottom cells' bottom pixels
 
 int clamp(int v, int low, int high) { return v < low ? low : v > high ? high : v; }
+
+void plot(int x, int y, const unsigned char rgb[3]) { plot_pixel(x, y, rgb[0], rgb[1], rgb[2]); }
+
+// The walker's column and row on another level: an outline round that
+// cell, and a line along the column and the row through the cells that are
+// not explored there, so that it can be found from afar.
+void draw_walker_elsewhere(int ox, int oy)
+{
+    const int wc = walker_x - ox, wr = walker_y - oy;
+    for (int c = 0; c < map_columns; ++c)
+        if (c != wc && explored_shade(ox + c, walker_y, full_map_level) == shade_unknown)
+            fill_box(c * cell_px, map_top - wr * cell_px - 2, c * cell_px + cell_px - 1, map_top - wr * cell_px - 1,
+                     full_map_guide[0], full_map_guide[1], full_map_guide[2]);
+    for (int r = 0; r < map_rows; ++r)
+        if (r != wr && explored_shade(walker_x, oy + r, full_map_level) == shade_unknown)
+            fill_box(wc * cell_px + 1, map_top - r * cell_px - cell_px + 1, wc * cell_px + 2, map_top - r * cell_px,
+                     full_map_guide[0], full_map_guide[1], full_map_guide[2]);
+    const int left = wc * cell_px, top = map_top - wr * cell_px;
+    for (int k = 0; k < cell_px; ++k) {
+        plot(left + k, top, map_walker);
+        plot(left + k, top - cell_px + 1, map_walker);
+        plot(left, top - k, map_walker);
+        plot(left + cell_px - 1, top - k, map_walker);
+    }
+}
 
 }  // namespace
 
@@ -55,54 +78,58 @@ void full_map_origin(int *column, int *row)
     *row = clamp(walker_y - map_rows / 2, 0, map_size - map_rows);
 }
 
+bool full_map_cell_at(int fx, int fy, int *x, int *y)
+{
+    if (fx < 0 || fx >= map_columns * cell_px || fy < map_bottom || fy > map_top)
+        return false;
+    int ox, oy;
+    full_map_origin(&ox, &oy);
+    *x = ox + fx / cell_px;
+    *y = oy + (map_top - fy) / cell_px;
+    return true;
+}
+
+const char *full_map_note()
+{
+    // The pointer as the crosshair maps it, from the window's client
+    // position and size.
+    const RECT client = {0, 0, frame_width * zoom_factor, frame_height * zoom_factor};
+    const POINT pointer = {mouse_x, mouse_y};
+    int x, y;
+    if (full_map_cell_at(cursor_to_frame_x(pointer, client, 0), cursor_to_frame_y(pointer, client, 0), &x, &y) &&
+        explored_shade(x, y, full_map_level) != shade_unknown) {
+        if (const char *note = cell_note(x, y, full_map_level))
+            return note;
+    }
+    if (explored_shade(walker_x, walker_y, full_map_level) == shade_unknown)
+        return nullptr;
+    return cell_note(walker_x, walker_y, full_map_level);
+}
+
 void draw_full_map()
 {
     // The odd row below the last cell row stays dark.
-    fill_box(0, view_bottom, frame_width - 1, map_top - map_rows * map_cell_px, full_map_unknown[0], full_map_unknown[1],
+    fill_box(0, view_bottom, frame_width - 1, map_bottom - 1, full_map_unknown[0], full_map_unknown[1],
              full_map_unknown[2]);
 
     int ox, oy;
     full_map_origin(&ox, &oy);
-    const int level = walker_level;
-    for (int r = 0; r < map_rows; ++r) {
-        const int y = oy + r, top = map_top - r * map_cell_px;
-        for (int c = 0; c < map_columns; ++c) {
-            const int x = ox + c, left = c * map_cell_px;
-            const map_shade shade = explored_shade(x, y, level);
-            if (shade != shade_open) {
-                fill_block(left, top, shade == shade_rock ? full_map_rock : full_map_unknown);
-                continue;
-            }
-            const int i = cell_index(x, y, level);
-            fill_block(left, top, flag_map[i] == 1 ? map_flag : map_open);
-            // A way up marks the top-left pixel, a way down the bottom-right.
-            if (cell_is_open(x, y, level + 1))
-                plot_pixel(left, top, full_map_up[0], full_map_up[1], full_map_up[2]);
-            if (cell_is_open(x, y, level - 1))
-                plot_pixel(left + map_cell_px - 1, top - map_cell_px + 1, full_map_down[0], full_map_down[1],
-                           full_map_down[2]);
-        }
-    }
+    const int level = full_map_level;
+    for (int r = 0; r < map_rows; ++r)
+        for (int c = 0; c < map_columns; ++c)
+            draw_map_cell(c * cell_px, map_top - r * cell_px, ox + c, oy + r, level, full_map_rock, full_map_unknown);
 
-    // The walker white, and the row of the cell ahead next to it red.
-    const int wl = (walker_x - ox) * map_cell_px, wt = map_top - (walker_y - oy) * map_cell_px;
-    fill_block(wl, wt, map_walker);
-    const int *d = facing_step[walker_facing];
-    for (int k = 0; k < map_cell_px; ++k) {
-        int px, py;  // the ahead cell's pixels next to the walker
-        if (d[0] != 0) {
-            px = d[0] > 0 ? wl + map_cell_px : wl - 1;
-            py = wt - k;
-        } else {
-            px = wl + k;
-            py = d[1] < 0 ? wt + 1 : wt - map_cell_px;
-        }
-        if (py <= map_top && py > map_top - map_rows * map_cell_px)
-            plot_pixel(px, py, map_facing[0], map_facing[1], map_facing[2]);
-    }
+    if (level == walker_level)
+        draw_walker_arrow((walker_x - ox) * cell_px, map_top - (walker_y - oy) * cell_px, walker_facing);
+    else
+        draw_walker_elsewhere(ox, oy);
 
-    snprintf(text_line, sizeof text_line, "LEVEL %d   Tab or Esc: back", walker_level);
+    if (level == walker_level)
+        snprintf(text_line, sizeof text_line, "LEVEL %d", level);
+    else
+        snprintf(text_line, sizeof text_line, "LEVEL %d (YOU: %d)", level, walker_level);
     const int length = static_cast<int>(std::strlen(text_line));
-    fill_box(0, map_top - 14, 7 + 8 * length, map_top, full_map_unknown[0], full_map_unknown[1], full_map_unknown[2]);
-    draw_text_c(4, map_top - 1, 230, 230, 240);
+    fill_box(0, full_map_title_y - 13, 7 + 8 * length, map_top, full_map_unknown[0], full_map_unknown[1],
+             full_map_unknown[2]);
+    draw_text_c(4, full_map_title_y, full_map_title_colour[0], full_map_title_colour[1], full_map_title_colour[2]);
 }

@@ -1,14 +1,16 @@
 #pragma once
 // The full-screen map of what the walker has explored (Tab).
+#include "walk/map_cells.h"
 #include "walk/walk_view.h"
 
 // Tab shows the full-screen map of the walker's level in place of the view:
-// three frame pixels a cell over the view's rows (106 x 59 cells), north
-// up, scrolled to keep the walker in the middle until an edge of the level
-// shows. Open cells light, flagged ones yellow, a way up the cell's
-// top-left pixel, a way down its bottom-right one; the walker white with
-// the row of the cell ahead next to it red.
-constexpr int full_map_cell_px = 3;
+// map_cell_px frame pixels a cell over the view's rows (80 x 44 cells),
+// north up, scrolled to keep the walker in the middle until an edge of the
+// level shows, each cell as map_cells.h draws it. Page Up and Page Down go
+// to the levels above and below: the walker's arrow shows on its own level
+// only; elsewhere a white outline marks its column and row, and a line
+// through the unexplored cells leads there.
+constexpr int full_map_cell_px = map_cell_px;
 constexpr int full_map_columns = view_width / full_map_cell_px;
 constexpr int full_map_rows = view_height / full_map_cell_px;
 constexpr int full_map_top = view_bottom + view_height - 1;  // the frame row of the top cells' top pixels
@@ -22,3 +24,16 @@ void full_map_step_level(int by);  // kept within the map's levels
 void draw_full_map();
 // The column and row of the map's top-left cell.
 void full_map_origin(int *column, int *row);
+
+// The map's title line, top left: "LEVEL 101 (YOU: 100)", or "LEVEL 100"
+// on the walker's own level.
+constexpr int full_map_title_y = full_map_top - 1;  // font_c
+constexpr unsigned char full_map_title_colour[3] = {230, 230, 240};
+
+// The cell of the shown level under frame point (fx, fy); false off the
+// map's cells.
+bool full_map_cell_at(int fx, int fy, int *x, int *y);
+// The note the map shows: of the cell under the pointer if it has one,
+// else of the cell at the walker's column and row on the shown level; null
+// for none. Notes show only where the map shows the cell.
+const char *full_map_note();

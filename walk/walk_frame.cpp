@@ -8,6 +8,7 @@
 #include "walk/clock.h"
 #include "walk/explored.h"
 #include "walk/map_slots.h"
+#include "walk/marks.h"
 #include "walk/message_line.h"
 #include "walk/note_editor.h"
 #include "walk/sight.h"
@@ -87,6 +88,7 @@ void draw_walk_over_render(const frame_box &)
         .cells_drawn = sight_wall_count,
         .frames_per_second = frames_per_second,
         .message = shown_message(now),
+        .note = full_map_shown ? full_map_note() : cell_note(walker_x, walker_y, walker_level),
     };
     draw_walk_hud(figures);
     draw_note_editor();

@@ -8,8 +8,10 @@
 #include "text/text_draw.h"
 #include "walk/automap.h"
 #include "walk/explored.h"
+#include "walk/map_cells.h"
 #include "walk/map_colours.h"
 #include "walk/map_slots.h"
+#include "walk/marks.h"
 #include "walk/message_line.h"
 #include "walk/walk_view.h"
 #include "walk/walker.h"
@@ -28,6 +30,12 @@ const char *const help_lines[3] = {
     "W/S step A/D strafe Q/E turn drag look",
     "Tab map  Del dig  Ins fill  PgUp/Dn",
     "Space flag 0-9 map F11 save F12 load",
+};
+// In their place while the full map is shown.
+const char *const map_help_lines[3] = {
+    "PgUp/PgDn: the level above / below",
+    "Pointer on a cell: its note",
+    "Tab or Esc: back to the view",
 };
 
 void fill_rows(unsigned char *layer, int first, int last, const unsigned char rgb[3])
@@ -50,44 +58,28 @@ void text_c(const char *text, int x, int y, const unsigned char rgb[3])
 
 void draw_minimap()
 {
-    const int left = minimap_centre_x - minimap_radius, right = minimap_centre_x + minimap_radius;
-    const int bottom = minimap_centre_y - minimap_radius, top = minimap_centre_y + minimap_radius;
-    for (int x = left - 1; x <= right + 1; ++x) {
-        plot_pixel(x, bottom - 1, minimap_edge[0], minimap_edge[1], minimap_edge[2]);
-        plot_pixel(x, top + 1, minimap_edge[0], minimap_edge[1], minimap_edge[2]);
+    for (int x = minimap_left - 1; x <= minimap_right + 1; ++x) {
+        plot_pixel(x, minimap_bottom - 1, minimap_edge[0], minimap_edge[1], minimap_edge[2]);
+        plot_pixel(x, minimap_top + 1, minimap_edge[0], minimap_edge[1], minimap_edge[2]);
     }
-    for (int y = bottom; y <= top; ++y) {
-        plot_pixel(left - 1, y, minimap_edge[0], minimap_edge[1], minimap_edge[2]);
-        plot_pixel(right + 1, y, minimap_edge[0], minimap_edge[1], minimap_edge[2]);
+    for (int y = minimap_bottom; y <= minimap_top; ++y) {
+        plot_pixel(minimap_left - 1, y, minimap_edge[0], minimap_edge[1], minimap_edge[2]);
+        plot_pixel(minimap_right + 1, y, minimap_edge[0], minimap_edge[1], minimap_edge[2]);
     }
     // North (row - 1) is up, and frame rows count upward.
-    for (int dy = -minimap_radius; dy <= minimap_radius; ++dy) {
-        for (int dx = -minimap_radius; dx <= minimap_radius; ++dx) {
-            const int x = walker_x + dx, y = walker_y + dy;
-            const unsigned char *rgb = minimap_rock;
-            unsigned char outside[3] = {0, 0, 0};
-            if (x < 0 || x >= map_size || y < 0 || y >= map_size) {
-                rgb = outside;
-            } else {
-                const map_shade shade = explored_shade(x, y, walker_level);
-                const int i = cell_index(x, y, walker_level);
-                if (shade == shade_unknown)
-                    rgb = minimap_unknown;
-                else if (shade == shade_open)
-                    rgb = flag_map[i] == 1 ? map_flag : map_open;
-            }
-            plot_pixel(minimap_centre_x + dx, minimap_centre_y - dy, rgb[0], rgb[1], rgb[2]);
+    for (int r = 0; r < minimap_cells; ++r) {
+        const int y = walker_y - minimap_radius + r, top = minimap_top - r * map_cell_px;
+        for (int c = 0; c < minimap_cells; ++c) {
+            const int x = walker_x - minimap_radius + c, left = minimap_left + c * map_cell_px;
+            if (x < 0 || x >= map_size || y < 0 || y >= map_size)
+                fill_box(left, top - map_cell_px + 1, left + map_cell_px - 1, top, minimap_outside[0],
+                         minimap_outside[1], minimap_outside[2]);
+            else
+                draw_map_cell(left, top, x, y, walker_level, minimap_rock, minimap_unknown);
         }
     }
-    // A flag ahead stays in sight under the mark: the mark turns orange.
-    const int *ahead = facing_step[walker_facing];
-    int ax, ay, al;
-    cell_in_front(&ax, &ay, &al);
-    const bool flag_ahead = cell_is_open(ax, ay, al) && flag_map[cell_index(ax, ay, al)] == 1 &&
-                            explored_shade(ax, ay, al) == shade_open;
-    const unsigned char *mark = flag_ahead ? minimap_facing_flag : map_facing;
-    plot_pixel(minimap_centre_x + ahead[0], minimap_centre_y - ahead[1], mark[0], mark[1], mark[2]);
-    plot_pixel(minimap_centre_x, minimap_centre_y, map_walker[0], map_walker[1], map_walker[2]);
+    draw_walker_arrow(minimap_left + minimap_radius * map_cell_px, minimap_top - minimap_radius * map_cell_px,
+                      walker_facing);
 }
 
 // N, E, S and W round a needle that points the way the walker faces, north
@@ -128,20 +120,37 @@ void draw_level_cues()
     }
 }
 
-// The map line: the chosen number, then 0 to 9 with the slots that hold a
-// map file bright, then the counts.
+// The map line: the slot in play and whether it changed since, then 0 to 9
+// with the slots that hold a map file bright and the chosen one
+// underlined, then the counts.
 void draw_map_line(const hud_figures &figures)
 {
-    snprintf(text_line, sizeof text_line, "MAP %d ", figures.map_number);
+    if (loaded_map >= 0)
+        snprintf(text_line, sizeof text_line, "MAP %d%s ", loaded_map, map_changed() ? "*" : "");
+    else
+        snprintf(text_line, sizeof text_line, "MAP -%s ", map_changed() ? "*" : "");
     draw_text_b_upright(hud_counts_x, hud_counts_y, hud_counts_colour[0], hud_counts_colour[1],
                         hud_counts_colour[2]);
     for (int n = 0; n <= 9; ++n) {
+        const int from = pen_x;
         snprintf(text_line, sizeof text_line, "%d", n);
         const unsigned char *rgb = slot_holds_map(n) ? hud_slot_saved : hud_slot_empty;
         draw_text_b_upright(pen_x, hud_counts_y, rgb[0], rgb[1], rgb[2]);
+        if (n == figures.map_number)
+            fill_box(from, hud_slot_mark_y, pen_x - 1, hud_slot_mark_y, hud_slot_chosen[0], hud_slot_chosen[1],
+                     hud_slot_chosen[2]);
     }
     snprintf(text_line, sizeof text_line, "  CELLS %d  FPS %d", figures.cells_drawn, figures.frames_per_second);
     draw_text_b_upright(pen_x, hud_counts_y, hud_counts_colour[0], hud_counts_colour[1], hud_counts_colour[2]);
+}
+
+// A line centred on a panel box of its own, over whatever lies beneath.
+void boxed_line(const char *text, int y, const unsigned char rgb[3])
+{
+    const int length = static_cast<int>(std::strlen(text));
+    const int x = centred_x(length);
+    fill_box(x - 4, y - 13, x + 8 * length + 3, y, panel[0], panel[1], panel[2]);
+    text_c(text, x, y, rgb);
 }
 
 }  // namespace
@@ -164,24 +173,26 @@ void draw_walk_hud(const hud_figures &figures)
     text_c("UDA WALK", 4, hud_title_y, title_colour);
     text_c(title_keys, frame_width - 4 - 8 * static_cast<int>(std::strlen(title_keys)), hud_title_y, help_colour);
     for (int i = 0; i < 3; ++i)
-        text_c(help_lines[i], 4, hud_help_y[i], help_colour);
+        text_c((full_map_shown ? map_help_lines : help_lines)[i], 4, hud_help_y[i], help_colour);
 
     snprintf(text_line, sizeof text_line, "COL %d  ROW %d  LEVEL %d  FACING %s", walker_x, walker_y, walker_level,
              facing_names[walker_facing]);
     draw_text_a(hud_figures_x, hud_figures_y, hud_figures_colour[0], hud_figures_colour[1], hud_figures_colour[2]);
     draw_map_line(figures);
 
+    // A long message takes two lines, its second above the first, so that
+    // the keys stay clear; a note stands above the message.
+    int message_lines = 0;
     if (figures.message && figures.message[0]) {
         char lines[2][message_line_chars + 1];
-        const int count = split_message(figures.message, lines[0], lines[1]);
-        // A second line goes above the first, so that the keys stay clear.
-        for (int i = 0; i < count; ++i) {
-            const char *line = lines[count - 1 - i];
-            const int length = static_cast<int>(std::strlen(line));
-            const int x = centred_x(length), y = hud_message_y + 13 * i;
-            fill_box(x - 4, y - 13, x + 8 * length + 3, y, panel[0], panel[1], panel[2]);
-            text_c(line, x, y, hud_message_colour);
-        }
+        message_lines = split_message(figures.message, lines[0], lines[1]);
+        for (int i = 0; i < message_lines; ++i)
+            boxed_line(lines[message_lines - 1 - i], hud_message_y + hud_line_step * i, hud_message_colour);
+    }
+    if (figures.note && figures.note[0]) {
+        char line[8 + note_chars];
+        snprintf(line, sizeof line, "NOTE: %s", figures.note);
+        boxed_line(line, hud_note_y + hud_line_step * (message_lines > 1 ? 1 : 0), hud_note_colour);
     }
     if (!full_map_shown)
         draw_minimap();

@@ -2,7 +2,8 @@
 
 #include "frame/frame_layers.h"
 #include "platform/platform.h"
-#include "world/cell_render.h"
+#include "walk/flag_look.h"
+#include "world/cube.h"
 #include "world/state.h"
 #include "world/textures.h"
 #include "world/voxel_map.h"
@@ -59,6 +60,9 @@ void emit_inside_faces(bool ceilings, const int base[3])
         }
     }
 }
+
+// The flag cube's half-edge in cells, as the cell renderer draws it.
+constexpr float flag_cube_scale = 0.2f;
 
 // A flag cube whose corners come this near the eye would fill the view, or
 // cut through the near plane: its corners lie 0.35 from its centre, the
@@ -143,12 +147,18 @@ void draw_walk_view(const eye_frame &eye)
     emit_inside_faces(true, base);
     glEnd();
 
+    // The cell renderer's flag cube, turning as it does, in the walk's own
+    // look rather than a wall texture's.
+    if (sight_flag_count > 0)
+        bind_flag_texture();
     for (int i = 0; i < sight_flag_count; ++i) {
         const sight_cell &c = sight_flags[i];
         if (!flag_clears_eye(eye, c))
             continue;
         load_cell_matrix(eye, c.x, c.y, c.level);
-        draw_flag_cube(c.x, c.y, c.level);
+        glScalef(flag_cube_scale, flag_cube_scale, flag_cube_scale);
+        glRotatef(static_cast<float>(frame_count), 1.0f, 1.0f, 1.0f);
+        draw_cube(1.0f);
     }
 
     glDisable(GL_FOG);

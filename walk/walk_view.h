@@ -1,8 +1,8 @@
 #pragma once
 // The GL part of a walk frame: the cells that sight found, their walls
-// drawn from a face table of the walk's own and their flags by the cell
-// renderer, from the eye, dimmed with distance, into the view's part of
-// the back buffer.
+// drawn from a face table of the walk's own and their flags as the cell
+// renderer's cube in the walk's flag texture (flag_look.h), from the eye,
+// dimmed with distance, into the view's part of the back buffer.
 #include "walk/sight.h"
 
 // The view's pixels in the 320 x 240 frame: whole rows between the HUD's

@@ -96,8 +96,8 @@ class walk_play : public walk_fixture {
     std::vector<int> minimap() const
     {
         std::vector<int> out;
-        for (int y = minimap_centre_y - minimap_radius; y <= minimap_centre_y + minimap_radius; ++y)
-            for (int x = minimap_centre_x - minimap_radius; x <= minimap_centre_x + minimap_radius; ++x)
+        for (int y = minimap_bottom; y <= minimap_top; ++y)
+            for (int x = minimap_left; x <= minimap_right; ++x)
                 out.push_back(at(x, y));
         return out;
     }
@@ -207,21 +207,42 @@ TEST_F(walk_play, a_dig_then_a_save_then_escape_quits_at_once)
 }
 
 // A dig, a flag and a fill, each taken back and done again: at every step
-// the view and the saved map are those of that step.
+// the view (seen from a cell back, so that a flag cube spinning there
+// covers little of it), the minimap and the saved map are those of that
+// step.
 TEST_F(walk_play, undo_and_redo_give_back_the_picture_and_the_saved_map_of_each_step)
 {
     frame_cell at{};
     int facing = 0;
     ASSERT_TRUE(walk_to_rock(&at, &facing)) << "no rock near the start";
+    if (!open_cell(step(at, facing, -1)))
+        GTEST_SKIP() << "no open cell behind the walker to look from";
     choose(5);
     std::vector<std::vector<int>> views, minimaps;
     std::vector<std::string> maps;
-    auto keep_step = [&] {
+    auto look = [&](std::vector<int> *seen, std::vector<int> *mini) {
+        tap(XK_s);
         grab(150);
-        views.push_back(view());
-        minimaps.push_back(minimap());
+        ASSERT_EQ(0, figures_mismatches(step(at, facing, -1), facing));
+        *seen = view();
+        *mini = minimap();
+        tap(XK_w);
+        grab(150);
+    };
+    auto keep_step = [&] {
+        views.emplace_back();
+        minimaps.emplace_back();
+        look(&views.back(), &minimaps.back());
         save(5);
         maps.push_back(map_bytes(5));
+    };
+    auto same_as = [&](int k) {
+        std::vector<int> seen, mini;
+        look(&seen, &mini);
+        EXPECT_TRUE(alike(views[k], seen)) << "the view of step " << k;
+        EXPECT_EQ(minimaps[k], mini) << "the minimap of step " << k;
+        save(5);
+        EXPECT_EQ(map_bytes(5), maps[k]) << "the map of step " << k;
     };
     keep_step();
     tap(XK_Delete);
@@ -242,19 +263,15 @@ TEST_F(walk_play, undo_and_redo_give_back_the_picture_and_the_saved_map_of_each_
     const char *const undone[3] = {"Undid the fill", "Undid the flag", "Undid the dig"};
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(undone[k]);
-        if (k == 1)
-            x_tap_key(s, XK_BackSpace);
-        else {
+        if (k == 1) {
+            tap(XK_BackSpace);
+        } else {
             x_key(s, XK_Control_L, true);
             tap(XK_z);
             x_key(s, XK_Control_L, false);
         }
         ASSERT_TRUE(wait_for_message(undone[k], 3000));
-        grab(150);
-        EXPECT_TRUE(alike(views[2 - k], view()));
-        EXPECT_EQ(minimaps[2 - k], minimap());
-        save(5);
-        EXPECT_EQ(map_bytes(5), maps[2 - k]);
+        same_as(2 - k);
     }
     tap(XK_BackSpace);
     ASSERT_TRUE(wait_for_message("Nothing to undo", 3000));
@@ -265,11 +282,7 @@ TEST_F(walk_play, undo_and_redo_give_back_the_picture_and_the_saved_map_of_each_
         tap(XK_y);
         x_key(s, XK_Control_L, false);
         ASSERT_TRUE(wait_for_message(redone[k], 3000));
-        grab(150);
-        EXPECT_TRUE(alike(views[k + 1], view()));
-        EXPECT_EQ(minimaps[k + 1], minimap());
-        save(5);
-        EXPECT_EQ(map_bytes(5), maps[k + 1]);
+        same_as(k + 1);
     }
 }
 

@@ -46,23 +46,22 @@ TEST_F(walk, window_titled_uda_walk_centred_and_the_start_cell_open)
     EXPECT_NE(0, figures_mismatches({start.x + 1, start.y, start.level}, north)) << "the check must tell cells apart";
 
     // The minimap: the explored part of the level around the walker, north
-    // up, the walker white and the cell ahead red.
+    // up, four pixels a cell, the walker's arrow pointing north.
     explore_the_start();
     int wrong = 0, explored = 0;
     for (int dy = -minimap_radius; dy <= minimap_radius; ++dy)
         for (int dx = -minimap_radius; dx <= minimap_radius; ++dx) {
             const map_shade shade = explored_shade(start.x + dx, start.y + dy, start.level);
             explored += shade != shade_unknown;
-            int want = rgb(shade == shade_open ? map_open : shade == shade_rock ? minimap_rock : minimap_unknown);
             if (dx == 0 && dy == 0)
-                want = rgb(map_walker);
-            else if (dx == 0 && dy == -1)
-                want = rgb(map_facing);
-            wrong += at(minimap_centre_x + dx, minimap_centre_y - dy) != want;
+                continue;
+            const int want = rgb(shade == shade_open ? map_open : shade == shade_rock ? minimap_rock : minimap_unknown);
+            wrong += minimap_at(dx, dy, fill_column, fill_row) != want;
         }
-    EXPECT_EQ(0, wrong) << "minimap pixels";
+    EXPECT_EQ(0, wrong) << "minimap cells";
+    EXPECT_TRUE(minimap_arrow_points(north)) << "the walker's arrow";
     EXPECT_GT(explored, 9) << "the start shows more than the walker's own cell";
-    EXPECT_LT(explored, (2 * minimap_radius + 1) * (2 * minimap_radius + 1) / 2) << "unexplored cells show";
+    EXPECT_LT(explored, minimap_cells * minimap_cells * 3 / 4) << "unexplored cells show";
 }
 
 // Where the rock lies is read from the map, so the test holds for any
@@ -175,10 +174,10 @@ TEST_F(walk, space_shows_a_flag_cube_in_the_cell_in_front_and_takes_it_away)
     const std::vector<int> bare = view();
     tap(XK_space);
     ASSERT_TRUE(wait_for_message("Flag set", 3000));
-    int count, blue;
-    changed(bare, view(), &count, &blue);
+    int count, yellow;
+    changed(bare, view(), &count, &yellow);
     EXPECT_GT(count, 2000) << "no cube in front";
-    EXPECT_GT(blue, count / 2) << "the cube is not the flag's texture";
+    EXPECT_GT(yellow, count / 4) << "the cube is not the flag's texture";
     tap(XK_space);
     ASSERT_TRUE(wait_for_message("Flag taken away", 3000));
     EXPECT_TRUE(bare == view());
@@ -215,10 +214,10 @@ TEST_F(walk, f11_then_f12_keep_a_flag_through_a_map_file)
     ASSERT_TRUE(bare == view());
     tap(XK_F12);
     ASSERT_TRUE(wait_for_message("Map 3 loaded", transfer_timeout_ms)) << x_program_stderr(s);
-    int count, blue;
-    changed(bare, view(), &count, &blue);
+    int count, yellow;
+    changed(bare, view(), &count, &yellow);
     EXPECT_GT(count, 2000) << "the flag did not come back";
-    EXPECT_GT(blue, count / 2);
+    EXPECT_GT(yellow, count / 4);
     EXPECT_EQ(0, figures_mismatches(start, facing)) << "the walker stays in an open cell";
 }
 
@@ -484,51 +483,21 @@ TEST_F(walk, a_close_request_ends_with_0)
 }
 
 // Tab puts the full map in place of the view: the explored cells of the
-// level two pixels each, the walker white in it. Tab brings the view back,
-// and so does Escape, which then does not quit; a second Escape does.
+// level four pixels each, the walker's arrow in it. Tab brings the view
+// back, and so does Escape, which then does not quit; a second Escape does.
 TEST_F(walk, tab_shows_the_full_map_and_tab_or_escape_closes_it)
 {
     grab();
     const std::vector<int> walking = view();
     explore_the_start();
-    int ox, oy;
-    full_map_origin(&ox, &oy);
-    const int px = full_map_cell_px;
-    const int wx = (start.x - ox) * px, wy = full_map_top - (start.y - oy) * px;
-    // Pixels under the HUD's boxes and the map's own title line.
-    auto covered = [](int x, int y) {
-        return (y >= full_map_top - 14 && x < 8 * 32) ||
-               (x >= compass_centre_x - compass_radius && y >= compass_centre_y - compass_radius) ||
-               (x >= level_cue_x - 3 && y >= level_cue_y[1] - 8 && y <= level_cue_y[0] + 2) ||
-               y <= hud_message_y;
-    };
     for (const unsigned long close : {XK_Tab, XK_Escape}) {
         tap(XK_Tab);
         grab();
-        EXPECT_EQ(rgb(map_walker), at(wx, wy)) << "the walker on the map";
-        EXPECT_EQ(rgb(map_walker), at(wx + px - 1, wy - px + 1));
-        EXPECT_EQ(rgb(map_facing), at(wx, wy + 1)) << "the mark toward north";
-        // Every explored cell of the map in its shade, and nothing else.
-        int wrong = 0, open_cells = 0;
-        for (int r = 0; r < full_map_rows; ++r)
-            for (int c = 0; c < full_map_columns; ++c) {
-                const int x = ox + c, y = oy + r;
-                // The block's top-right pixel carries no mark.
-                const int fx = px * c + px - 1, fy = full_map_top - px * r;
-                if ((x == start.x && (y == start.y || y == start.y - 1)) || covered(fx, fy))
-                    continue;
-                const map_shade shade = explored_shade(x, y, start.level);
-                const int got = at(fx, fy);
-                if (shade == shade_open) {
-                    ++open_cells;
-                    const bool flag = flag_map[cell_index(x, y, start.level)] == 1;
-                    wrong += got != rgb(flag ? map_flag : map_open);
-                } else if (shade == shade_rock) {
-                    wrong += got != rgb(full_map_rock);
-                }
-            }
-        EXPECT_EQ(0, wrong) << "map cells in the wrong shade";
-        EXPECT_GT(open_cells, 3);
+        EXPECT_TRUE(full_map_arrow_points(start.x, start.y, north)) << "the walker's arrow on the map";
+        EXPECT_EQ(0, full_map_mismatches(start.level)) << "map cells in the wrong shade";
+        EXPECT_EQ(0, line_mismatches("LEVEL " + std::to_string(start.level), draw_text_c, 4, full_map_title_y, -1,
+                                     12, full_map_title_colour))
+            << "the map's title";
         EXPECT_FALSE(walking == view());
 
         tap(close);
@@ -539,6 +508,50 @@ TEST_F(walk, tab_shows_the_full_map_and_tab_or_escape_closes_it)
     tap(XK_Escape);
     ASSERT_TRUE(x_wait_exit(s, 3000));
     EXPECT_EQ(0, s.exit_status);
+}
+
+// Page Up and Page Down on the map show the levels above and below, as
+// explored there, with the walker's column and row outlined and no arrow;
+// the walker stays. Tab closes the map, and opens it again on the walker's
+// level.
+TEST_F(walk, page_up_and_down_on_the_map_show_the_levels_above_and_below)
+{
+    explore_the_start();
+    tap(XK_Tab);
+    grab();
+    const struct {
+        unsigned long key;
+        int level;
+    } steps[] = {{XK_Prior, start.level + 1}, {XK_Next, start.level}, {XK_Next, start.level - 1}};
+    for (const auto &step : steps) {
+        tap(step.key);
+        grab();
+        const std::string title = step.level == start.level
+                                      ? "LEVEL " + std::to_string(step.level)
+                                      : "LEVEL " + std::to_string(step.level) + " (YOU: " +
+                                            std::to_string(start.level) + ")";
+        EXPECT_EQ(0, line_mismatches(title, draw_text_c, 4, full_map_title_y, -1, 12, full_map_title_colour)) << title;
+        EXPECT_EQ(0, full_map_mismatches(step.level)) << title << ": map cells in the wrong shade";
+        if (step.level == start.level) {
+            EXPECT_TRUE(full_map_arrow_points(start.x, start.y, north)) << title;
+        } else {
+            EXPECT_FALSE(full_map_arrow_points(start.x, start.y, north)) << title << ": the arrow on another level";
+            int outline = 0;
+            for (int k = 0; k < map_cell_px; ++k)
+                outline += (full_map_at(start.x, start.y, k, 0) == rgb(map_walker)) +
+                           (full_map_at(start.x, start.y, k, map_cell_px - 1) == rgb(map_walker));
+            EXPECT_EQ(2 * map_cell_px, outline) << title << ": the walker's column and row";
+        }
+        EXPECT_EQ(0, figures_mismatches(start, north)) << title << ": the walker moved";
+    }
+    tap(XK_Tab);
+    grab();
+    EXPECT_EQ(0, figures_mismatches(start, north)) << "the walker moved";
+    tap(XK_Tab);
+    grab();
+    EXPECT_EQ(0, line_mismatches("LEVEL " + std::to_string(start.level), draw_text_c, 4, full_map_title_y, -1, 12,
+                                 full_map_title_colour))
+        << "opened again on another level than the walker's";
 }
 
 // The compass needle points the way the walker faces, and the lines below
@@ -571,7 +584,8 @@ TEST_F(walk, the_compass_follows_the_facing_and_the_cues_tell_up_and_down)
 }
 
 // Standing on a flagged cell shows the passage, not the inside of the
-// flag's cube; and on the minimap the mark of the cell ahead shows the flag.
+// flag's cube; and on the minimap the cell ahead shows the flag beside the
+// walker's arrow.
 TEST_F(walk, a_flag_ahead_shows_on_the_minimap_and_standing_on_it_hides_nothing)
 {
     int facing = 0;
@@ -579,23 +593,64 @@ TEST_F(walk, a_flag_ahead_shows_on_the_minimap_and_standing_on_it_hides_nothing)
         ++facing;
     ASSERT_LT(facing, 4);
     turn_to(north, facing);
-    const int ax = minimap_centre_x + facing_offset[facing][0], ay = minimap_centre_y - facing_offset[facing][1];
+    const int ax = facing_offset[facing][0], ay = facing_offset[facing][1];
     grab();
-    EXPECT_EQ(rgb(map_facing), at(ax, ay));
+    EXPECT_EQ(rgb(map_open), minimap_at(ax, ay, fill_column, fill_row));
+    EXPECT_TRUE(minimap_arrow_points(facing)) << facing_name[facing];
     tap(XK_space);
     ASSERT_TRUE(wait_for_message("Flag set", 3000));
-    EXPECT_EQ(rgb(minimap_facing_flag), at(ax, ay)) << "the flag under the mark";
+    EXPECT_EQ(rgb(map_flag), minimap_at(ax, ay, fill_column, fill_row)) << "the flag ahead";
     tap(XK_Up);
     grab();
     const frame_cell ahead = {start.x + facing_offset[facing][0], start.y + facing_offset[facing][1], start.level};
     EXPECT_EQ(0, figures_mismatches(ahead, facing));
-    // The cube's number plate is blue where the walls are brick.
     const std::vector<int> v = view();
-    int blue = 0;
+    int yellow = 0;
     for (int p : v)
-        blue += (p & 0xFF) > (p >> 16 & 0xFF) + 20;
-    EXPECT_LT(blue, static_cast<int>(v.size()) / 20) << "the flag's cube fills the view";
-    EXPECT_EQ(rgb(map_walker), at(minimap_centre_x, minimap_centre_y));
+        yellow += flag_yellow(p);
+    EXPECT_LT(yellow, static_cast<int>(v.size()) / 40) << "the flag's cube fills the view";
+    EXPECT_TRUE(minimap_arrow_points(facing)) << "the walker on the flag";
+}
+
+// Whatever texture F5-F9 give the walls, the flag cube shows its own
+// yellow, which the walls do not have; after a zoom switch too, whose new
+// GL context needs the flag's texture again.
+TEST_F(walk, the_flag_cube_stands_out_from_every_wall_texture)
+{
+    int facing = 0;
+    while (facing < 4 && !open(start.x + facing_offset[facing][0], start.y + facing_offset[facing][1], start.level))
+        ++facing;
+    ASSERT_LT(facing, 4);
+    turn_to(north, facing);
+    auto check = [&](const std::string &name) {
+        grab();
+        const std::vector<int> bare = view();
+        int walls_yellow = 0;
+        for (int p : bare)
+            walls_yellow += flag_yellow(p);
+        EXPECT_LT(walls_yellow, 50) << name << ": the walls have the flag's yellow";
+        tap(XK_space);
+        ASSERT_TRUE(wait_for_message("Flag set", 3000)) << name;
+        int count, yellow;
+        changed(bare, view(), &count, &yellow);
+        EXPECT_GT(count, 2000) << name << ": no cube in front";
+        EXPECT_GT(yellow, count / 4) << name << ": the cube is not the flag's own";
+        tap(XK_space);
+        ASSERT_TRUE(wait_for_message("Flag taken away", 3000)) << name;
+    };
+    const unsigned long textures[] = {XK_F5, XK_F6, XK_F7, XK_F8, XK_F9};
+    for (int k = 0; k < 5; ++k) {
+        tap(textures[k]);
+        check("F" + std::to_string(5 + k));
+    }
+    tap(XK_F2);
+    ASSERT_TRUE(x_wait_for_window(s, 5000, 640, 480));
+    tap(XK_F3);
+    ASSERT_TRUE(x_wait_for_window(s, 5000, 960, 720));
+    int w, h;
+    ASSERT_TRUE(x_window_geometry(s, &left, &top, &w, &h));
+    x_move_pointer(s, left + 3 * 316, top + 3 * (239 - 2));
+    check("F9 after a zoom switch");
 }
 
 // The map line lights the digits of the slots that hold a map file: those
@@ -615,18 +670,8 @@ TEST_F(walk, the_map_line_lights_the_slots_that_hold_a_map)
     x_move_pointer(s, left + 3 * 316, top + 3 * (239 - 2));
     grab();
 
-    // Where each digit lies, drawn here as the HUD draws the line.
-    if (!frame_layer)
-        frame_layer = new unsigned char[layer_bytes];
-    std::snprintf(text_line, sizeof text_line, "MAP 0 ");
-    draw_text_b_upright(hud_counts_x, hud_counts_y, 255, 255, 255);
     int digit_left[11];
-    for (int n = 0; n <= 9; ++n) {
-        digit_left[n] = pen_x;
-        std::snprintf(text_line, sizeof text_line, "%d", n);
-        draw_text_b_upright(pen_x, hud_counts_y, 255, 255, 255);
-    }
-    digit_left[10] = pen_x;
+    slot_digits("MAP - ", digit_left);
     auto lit = [&](int n) {
         int saved = 0, empty = 0;
         for (int y = hud_counts_y - 1; y <= hud_counts_y + 7; ++y)
@@ -655,8 +700,44 @@ TEST_F(walk, the_map_line_lights_the_slots_that_hold_a_map)
     EXPECT_GE(later - early, 2 * (progress_bar_right - progress_bar_left + 1) / map_transfer_stages) << "the bar stood still";
     EXPECT_LT(later, progress_bar_right - progress_bar_left + 1);
     ASSERT_TRUE(wait_for_message("Map 4 saved", transfer_timeout_ms)) << x_program_stderr(s);
+    slot_digits("MAP 4 ", digit_left);
     EXPECT_EQ(1, lit(4)) << "slot 4 after the save";
     EXPECT_EQ(0, lit(5));
+}
+
+// The map line begins with the slot in play, "-" before any save or load,
+// and underlines the digit chosen, which may be another.
+TEST_F(walk, the_map_line_names_the_slot_in_play_and_marks_the_chosen_one)
+{
+    auto line_is = [&](const std::string &prefix, int chosen) {
+        int digit_left[11];
+        slot_digits(prefix, digit_left);
+        std::string wrong;
+        if (line_mismatches(prefix, draw_text_b_upright, hud_counts_x, hud_counts_y, 7, 1, hud_counts_colour) != 0)
+            wrong += " the line does not begin \"" + prefix + "\"";
+        for (int n = 0; n <= 9; ++n) {
+            int marked = 0;
+            for (int x = digit_left[n]; x < digit_left[n + 1]; ++x)
+                marked += at(x, hud_slot_mark_y) == rgb(hud_slot_chosen);
+            if ((n == chosen) != (marked == digit_left[n + 1] - digit_left[n]))
+                wrong += " digit " + std::to_string(n) + (n == chosen ? " not" : "") + " underlined";
+        }
+        return wrong;
+    };
+    grab();
+    EXPECT_EQ("", line_is("MAP - ", 0)) << "at the start";
+    tap(XK_3);
+    grab();
+    EXPECT_EQ("", line_is("MAP - ", 3)) << "3 chosen";
+    tap(XK_F11);
+    ASSERT_TRUE(wait_for_message("Map 3 saved", transfer_timeout_ms)) << x_program_stderr(s);
+    EXPECT_EQ("", line_is("MAP 3 ", 3)) << "after the save";
+    tap(XK_5);
+    grab();
+    EXPECT_EQ("", line_is("MAP 3 ", 5)) << "5 chosen";
+    tap(XK_F12);
+    ASSERT_TRUE(wait_for_message("No such map file, nothing loaded", 10000));
+    EXPECT_EQ("", line_is("MAP 3 ", 5)) << "after a failed load";
 }
 
 // The layout switched from us to fr while the walk runs: Q and Z trade

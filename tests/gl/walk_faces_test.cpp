@@ -1,14 +1,15 @@
 // The walk view's pictures the right way round: one wall, floor or ceiling
 // face at a time, and the flag cube from each side, drawn with a 2 x 2
-// texture whose four texels differ, so that the corner each texel lands in
-// shows a mirrored or turned picture. And the flag cube of the eye's own
-// cell is left out.
+// texture whose four texels differ (as the walls' textures and the flag's),
+// so that the corner each texel lands in shows a mirrored or turned
+// picture. And the flag cube of the eye's own cell is left out.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "support/gl_window.h"
+#include "walk/flag_look.h"
 #include "walk/sight.h"
 #include "walk/walk_view.h"
 #include "world/state.h"
@@ -40,6 +41,10 @@ class walk_faces : public ::testing::Test {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
         for (unsigned &name : texture_name)
             name = texture;
+        // The flag cube's own texture, made in this context, takes the same
+        // four texels.
+        ASSERT_TRUE(bind_flag_texture());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         frame_count = 0;  // the flag cube unturned

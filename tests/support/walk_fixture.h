@@ -18,6 +18,8 @@
 #include "walk/automap.h"
 #include "walk/message_line.h"
 #include "walk/explored.h"
+#include "walk/map_cells.h"
+#include "walk/map_colours.h"
 #include "walk/sight.h"
 #include "walk/walk_hud.h"
 #include "walk/walk_progress.h"
@@ -142,14 +144,87 @@ class walk_fixture : public ::testing::Test {
         std::vector<int> out;
         for (int y = hud_message_y + 1; y < view_bottom + view_height; ++y)
             for (int x = 0; x < 320; ++x) {
-                const bool minimap = x >= minimap_centre_x - minimap_radius - 1 &&
-                                     x <= minimap_centre_x + minimap_radius + 1 &&
-                                     y >= minimap_centre_y - minimap_radius - 1;
+                const bool minimap = x >= minimap_left - 1 && x <= minimap_right + 1 && y >= minimap_bottom - 1;
                 out.push_back(minimap ? 0 : at(x, y));
             }
         return out;
     }
     static int rgb(const unsigned char c[3]) { return c[0] << 16 | c[1] << 8 | c[2]; }
+    // Pixel (column, row from the top-left) of a map square: on the
+    // minimap, of the cell dx, dy from the walker; on the full map, of
+    // cell (x, y).
+    int minimap_at(int dx, int dy, int column, int row) const
+    {
+        return at(minimap_left + (minimap_radius + dx) * map_cell_px + column,
+                  minimap_top - (minimap_radius + dy) * map_cell_px - row);
+    }
+    int full_map_at(int x, int y, int column, int row) const
+    {
+        int ox, oy;
+        full_map_origin(&ox, &oy);
+        return at((x - ox) * map_cell_px + column, full_map_top - (y - oy) * map_cell_px - row);
+    }
+    // The bottom-left pixel of a square carries no corner mark: the fill.
+    static constexpr int fill_column = 0, fill_row = map_cell_px - 1;
+    // Whether a square's pixels at (column, row) draw the walker's arrow
+    // pointing `facing`: its narrow end, the middle two pixels of the edge
+    // it points to, and its wide end, the whole opposite edge.
+    template <typename Pixel>
+    static bool arrow_points(int facing, Pixel pixel)
+    {
+        const int white = rgb(map_walker), ground = rgb(map_walker_ground), last = map_cell_px - 1;
+        auto edge = [&](int f, int k) {  // pixel k along the square's edge toward facing f
+            switch (f) {
+            case north: return pixel(k, 0);
+            case east: return pixel(last, k);
+            case south: return pixel(k, last);
+            default: return pixel(0, k);
+            }
+        };
+        const int away = (facing + 2) % 4;
+        bool ok = edge(facing, 0) == ground && edge(facing, last) == ground;
+        for (int k = 1; k < last; ++k)
+            ok = ok && edge(facing, k) == white;
+        for (int k = 0; k <= last; ++k)
+            ok = ok && edge(away, k) == white;
+        return ok;
+    }
+    // Cells of the full map of `level` whose fill is not their shade as
+    // this process works it out (with no flags), but for the walker's
+    // column and row and where the HUD's boxes lie over the map.
+    int full_map_mismatches(int level) const
+    {
+        int ox, oy;
+        full_map_origin(&ox, &oy);
+        auto covered = [](int x, int y) {
+            return (y >= full_map_top - 14 && x < 8 * 24) ||
+                   (x >= compass_centre_x - compass_radius && x <= compass_centre_x + compass_radius &&
+                    y >= compass_centre_y - compass_radius) ||
+                   (x >= level_cue_x - 3 && y >= level_cue_y[1] - 8 && y <= level_cue_y[0] + 2) || y <= hud_note_y;
+        };
+        int wrong = 0;
+        for (int r = 0; r < full_map_rows; ++r)
+            for (int c = 0; c < full_map_columns; ++c) {
+                const int x = ox + c, y = oy + r;
+                const int fx = map_cell_px * c + fill_column, fy = full_map_top - map_cell_px * r - fill_row;
+                if ((x == walker_x && y == walker_y) || covered(fx, fy))
+                    continue;
+                const map_shade shade = explored_shade(x, y, level);
+                const unsigned char *want = shade == shade_open   ? map_open
+                                            : shade == shade_rock ? full_map_rock
+                                                                  : full_map_unknown;
+                wrong += at(fx, fy) != rgb(want);
+            }
+        return wrong;
+    }
+    bool minimap_arrow_points(int facing) const
+    {
+        return arrow_points(facing, [&](int c, int r) { return minimap_at(0, 0, c, r); });
+    }
+    bool full_map_arrow_points(int x, int y, int facing) const
+    {
+        return arrow_points(facing, [&](int c, int r) { return full_map_at(x, y, c, r); });
+    }
     // The explored cells of a walker that has stood at the start looking
     // north, as this process works them out with the program's own parts.
     void explore_the_start()
@@ -193,10 +268,25 @@ class walk_fixture : public ::testing::Test {
         int wrong = 0;
         for (int i = 0; i < count; ++i) {
             const std::string line = lines[count - 1 - i];
-            wrong += line_mismatches(line, draw_text_c, centred_x(static_cast<int>(line.size())), hud_message_y + 13 * i,
+            wrong += line_mismatches(line, draw_text_c, centred_x(static_cast<int>(line.size())), hud_message_y + hud_line_step * i,
                                      -1, 12, hud_message_colour);
         }
         return wrong;
+    }
+    // Where each slot digit of the map line begins, and where the last
+    // ends, as the HUD draws the line after the prefix ("MAP 3 ").
+    static void slot_digits(const std::string &prefix, int digit_left[11])
+    {
+        if (!frame_layer)
+            frame_layer = new unsigned char[layer_bytes];
+        std::snprintf(text_line, sizeof text_line, "%s", prefix.c_str());
+        draw_text_b_upright(hud_counts_x, hud_counts_y, 255, 255, 255);
+        for (int n = 0; n <= 9; ++n) {
+            digit_left[n] = pen_x;
+            std::snprintf(text_line, sizeof text_line, "%d", n);
+            draw_text_b_upright(pen_x, hud_counts_y, 255, 255, 255);
+        }
+        digit_left[10] = pen_x;
     }
     // Grabs until the message shows.
     bool wait_for_message(const std::string &text, int timeout_ms)
@@ -226,16 +316,23 @@ class walk_fixture : public ::testing::Test {
     }
     bool open(int x, int y, int l) const { return dungeon_map[cell_index(x, y, l)] == 0; }
 
-    // The share of the view's pixels that changed and that are bluer than
-    // red: the flag cube's number plate, where the walls are brick.
-    static void changed(const std::vector<int> &a, const std::vector<int> &b, int *count, int *blue)
+    // The flag cube's yellow, as the view shows it lit and dimmed, which no
+    // wall texture has.
+    static bool flag_yellow(int p)
     {
-        *count = *blue = 0;
+        const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+        return r > 150 && g > 100 && b < 60 && 2 * g > r;
+    }
+    // The view's pixels that changed, and how many of them are the flag's
+    // yellow.
+    static void changed(const std::vector<int> &a, const std::vector<int> &b, int *count, int *yellow)
+    {
+        *count = *yellow = 0;
         for (size_t i = 0; i < a.size(); ++i) {
             if (a[i] == b[i])
                 continue;
             ++*count;
-            *blue += (b[i] & 0xFF) > (b[i] >> 16 & 0xFF) + 20;
+            *yellow += flag_yellow(b[i]);
         }
     }
 };

@@ -1,0 +1,90 @@
+#include "walk/map_cells.h"
+
+#include "frame/frame_layers.h"
+#include "walk/explored.h"
+#include "walk/map_colours.h"
+#include "walk/marks.h"
+#include "world/voxel_map.h"
+
+namespace {
+
+// The corners over a cell's fill, row 0 at the top: 'u' the way up, 'n' a
+// note, 'd' the way down.
+constexpr char cell_corners[map_cell_px][map_cell_px + 1] = {
+    "uunn",
+    "u..n",
+    "...d",
+    "..dd",
+};
+
+// The walker's arrow by facing (north, east, south, west), row 0 at the
+// top: a wedge whose narrow end points the way the walker faces.
+constexpr char walker_arrows[4][map_cell_px][map_cell_px + 1] = {
+    {".##.",
+     ".##.",
+     "####",
+     "####"},
+    {"##..",
+     "####",
+     "####",
+     "##.."},
+    {"####",
+     "####",
+     ".##.",
+     ".##."},
+    {"..##",
+     "####",
+     "####",
+     "..##"},
+};
+
+void plot(int x, int y, const unsigned char rgb[3]) { plot_pixel(x, y, rgb[0], rgb[1], rgb[2]); }
+
+}  // namespace
+
+void draw_map_cell(int left, int top, int x, int y, int level, const unsigned char rock[3],
+                   const unsigned char unknown[3])
+{
+    const map_shade shade = explored_shade(x, y, level);
+    // Each kind of mark the cell holds takes a share of its columns.
+    const unsigned char *fills[3] = {shade == shade_rock ? rock : shade == shade_open ? map_open : unknown};
+    int kinds = 1;
+    bool up = false, down = false, note = false;
+    if (shade != shade_unknown) {
+        const unsigned char marks = cell_marks(x, y, level);
+        note = (marks & mark_note) != 0;
+        if (shade == shade_open) {
+            kinds = 0;
+            if (flag_map[cell_index(x, y, level)] == 1)
+                fills[kinds++] = map_flag;
+            if (marks & mark_danger)
+                fills[kinds++] = map_danger;
+            if (marks & mark_way)
+                fills[kinds++] = map_way;
+            if (kinds == 0)
+                fills[kinds++] = map_open;
+            up = cell_is_open(x, y, level + 1);
+            down = cell_is_open(x, y, level - 1);
+        }
+    }
+    for (int row = 0; row < map_cell_px; ++row)
+        for (int column = 0; column < map_cell_px; ++column) {
+            const char corner = cell_corners[row][column];
+            const unsigned char *rgb = fills[column * kinds / map_cell_px];
+            if (corner == 'u' && up)
+                rgb = map_up;
+            else if (corner == 'd' && down)
+                rgb = map_down;
+            else if (corner == 'n' && note)
+                rgb = map_note;
+            plot(left + column, top - row, rgb);
+        }
+}
+
+void draw_walker_arrow(int left, int top, int facing)
+{
+    const auto &arrow = walker_arrows[facing & 3];
+    for (int row = 0; row < map_cell_px; ++row)
+        for (int column = 0; column < map_cell_px; ++column)
+            plot(left + column, top - row, arrow[row][column] == '#' ? map_walker : map_walker_ground);
+}

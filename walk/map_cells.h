@@ -1,0 +1,20 @@
+#pragma once
+// How both maps draw a cell of what the walker has explored, and the
+// walker on it: one square of map_cell_px frame pixels a side.
+
+constexpr int map_cell_px = 4;
+
+// The cell (x, y, level) with its square's top-left pixel at frame
+// (left, top), frame rows counting upward. Unexplored in `unknown`,
+// explored rock in `rock`; an explored open cell open or, side by side, in
+// the colour of each kind of mark it holds (the flag, danger, way). Over
+// the fill, its corners: the way up top left and the way down bottom right
+// where the cell above or below is open, a note top right (on rock too).
+// The bottom-left pixel is the fill's.
+void draw_map_cell(int left, int top, int x, int y, int level, const unsigned char rock[3],
+                   const unsigned char unknown[3]);
+
+// The walker's square: dark, with a white arrow pointing the way it faces
+// (a walk_facing), north up.
+void draw_walker_arrow(int left, int top, int facing);
+
