@@ -27,14 +27,14 @@ constexpr unsigned char minimap_edge[3] = {110, 110, 130};
 
 const char *const title_keys = "F1-F4 zoom F5-F9 wall Esc quit";
 const char *const help_lines[3] = {
-    "W/S step A/D strafe Q/E turn drag look",
-    "Tab map  Del dig  Ins fill  PgUp/Dn",
-    "Space flag 0-9 map F11 save F12 load",
+    "W/S A/D Q/E PgUp/Dn move, drag: look",
+    "Del/Ins dig/fill Space flag X/R marks",
+    "Bksp undo Tab map 0-9 F11 save F12 load",
 };
 // In their place while the full map is shown.
 const char *const map_help_lines[3] = {
     "PgUp/PgDn: the level above / below",
-    "Pointer on a cell: its note",
+    "N: a note here; pointer: a cell's note",
     "Tab or Esc: back to the view",
 };
 
