@@ -73,7 +73,7 @@ int held_key = -1;
 walk_move held_move = no_move;
 double held_since;
 
-// A transfer keeps the loop away for 17 seconds, and the presses made
+// A transfer keeps the loop away while the disk works, and the presses made
 // meanwhile are all handed over before the next pass: the pass after a
 // transfer drops them, but for the last zoom and texture keys.
 bool drop_presses = false;
