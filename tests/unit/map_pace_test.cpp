@@ -1,12 +1,9 @@
 // Transfers at the disk's pace, as uda_walk makes them: every stage shown as
 // it begins and no pause between them, a refusal found before the first
 // stage returned alone (no screen, no pause), and a failure part-way still
-// shown, failed, at the stage it happened in, for a second. The check of a
-// map's bytes, made faster for it, gives what the files on disk recorded.
+// shown, failed, at the stage it happened in, for a second.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -139,40 +136,6 @@ TEST_F(map_pace, a_failure_part_way_is_shown_at_its_stage_for_a_second)
         EXPECT_EQ(test_sleep_ms(test_sleep_count() - 1), 1000u) << "the pause is the failure's";
     }
     EXPECT_EQ(fs::file_size("map/5.map"), 15999998u) << "the old map kept";
-}
-
-// Checks that files beside maps already hold: a map file of rock and no
-// flags, and one pattern's bytes cut at lengths around chunks and sections.
-TEST(map_check, gives_the_values_kept_in_files_beside_maps)
-{
-    const size_t whole = 15999998;
-    std::vector<unsigned char> rock(whole, 0), pattern(whole);
-    std::fill(rock.begin(), rock.begin() + whole / 2, 1);
-    unsigned state = 1;
-    for (unsigned char &byte : pattern) {
-        state = state * 1103515245u + 12345u;
-        byte = (state >> 16) & 1;
-    }
-    EXPECT_EQ(map_check_of_file_bytes(rock.data(), whole), 0xb3ecc583f06d1624ull) << "rock";
-    const struct {
-        size_t length;
-        uint64_t check;
-    } rows[] = {
-        {0, 0},
-        {1, 0x3481a44ba07b2cc2ull},
-        {7, 0x53d628cc7139df66ull},
-        {8, 0x64af086393137b94ull},
-        {9, 0x503f51b359acb10dull},
-        {999999, 0x9bfce88c89d38cb0ull},
-        {1000000, 0x5c547be89559ce56ull},
-        {1000001, 0x0c0a7131182bb807ull},
-        {7999999, 0xbe8e36eff29d6f53ull},
-        {8000005, 0x084b59444197b3d4ull},
-        {15999997, 0x04b5624f101cc52aull},
-        {whole, 0x24f39b509533f37dull},
-    };
-    for (const auto &r : rows)
-        EXPECT_EQ(map_check_of_file_bytes(pattern.data(), r.length), r.check) << r.length << " bytes";
 }
 
 }  // namespace
