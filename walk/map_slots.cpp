@@ -46,7 +46,9 @@ bool slot_holds_map(int number)
 
 void save_chosen_map()
 {
-    if (!save_map(chosen_map)) {
+    const bool saved = save_map(chosen_map);
+    refresh_save_slots();
+    if (!saved) {
         say(map_file_reason);
         return;
     }
@@ -55,7 +57,6 @@ void save_chosen_map()
     // The marks and notes are kept only with the explored cells.
     if (!map_companion_reason[0])
         marks_saved();
-    refresh_save_slots();
     char text[64];
     snprintf(text, sizeof text, "Map %d saved", chosen_map);
     say(map_companion_reason[0] ? map_companion_reason : text);
@@ -64,7 +65,9 @@ void save_chosen_map()
 void load_chosen_map()
 {
     char text[64];
-    if (!load_map(chosen_map)) {
+    const bool loaded = load_map(chosen_map);
+    refresh_save_slots();  // a map copied in by hand lights up, one taken away goes dim
+    if (!loaded) {
         say(map_file_reason);
         return;
     }

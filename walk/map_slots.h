@@ -11,7 +11,7 @@ extern int loaded_map;
 bool map_changed();
 
 // Whether map/<n>.map exists, as last looked up: at the first look and
-// after each save, not every frame.
+// after each save and load, whatever its outcome, not every frame.
 bool slot_holds_map(int number);
 void refresh_save_slots();
 

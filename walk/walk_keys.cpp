@@ -125,8 +125,8 @@ bool switch_zoom(int key)
     return true;
 }
 
-// A transfer may keep the loop away for long (a slow disk), and the presses
-// made meanwhile are all handed over before the next pass: the pass after a
+// A transfer keeps the loop away while the disk works, and the presses made
+// meanwhile are all handed over before the next pass: the pass after a
 // transfer drops them, but for the last zoom and texture keys.
 bool drop_presses = false;
 

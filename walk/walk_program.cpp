@@ -6,12 +6,17 @@
 #include "walk/walk_keys.h"
 #include "walk/walk_progress.h"
 #include "walk/walker.h"
+#include "world/map_files.h"
 
-// What the walker explored goes with each map it saves and loads.
+// What the walker explored goes with each map it saves and loads. The walk's
+// transfers go at the disk's pace, each stage shown on the bar as it passes,
+// and a refusal found before the first stage is said on the message line
+// alone.
 static void prepare_walk()
 {
     place_walker_at_start();
     keep_beside_maps(&seen_companion);
+    pace_map_transfers(0, false);
 }
 
 const program_record walk_program = {

@@ -60,30 +60,92 @@ constexpr uint64_t check_odd = 0x9E3779B97F4A7C15ull;
 
 uint64_t rotate(uint64_t v, int by) { return v << by | v >> (64 - by); }
 
+uint64_t word_at(const unsigned char *p)
+{
+    uint64_t word;
+    std::memcpy(&word, p, 8);  // as the bytes lie on a little-endian machine
+    return word;
+}
+
 // Each step is a bijection of the running value for a given word and of the
 // word for a given value, so two chunks that differ in one word always
 // differ in their check.
-uint64_t chunk_check(const unsigned char *data, size_t length)
+uint64_t check_step(uint64_t h, uint64_t word) { return (rotate(h, 23) ^ word) * check_odd; }
+
+// A chunk's check from its running value after the words before `from`:
+// the remaining whole words, the tail (an empty one too) and the last mix.
+uint64_t finish_chunk_check(uint64_t h, const unsigned char *data, size_t length, size_t from)
 {
-    uint64_t h = check_odd ^ length;
-    size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, data + i, 8);  // as the bytes lie on a little-endian machine
-        h = (rotate(h, 23) ^ word) * check_odd;
-    }
+    size_t i = from;
+    for (; i + 8 <= length; i += 8)
+        h = check_step(h, word_at(data + i));
     uint64_t tail = 0;
     for (size_t k = 0; i + k < length; ++k)
         tail |= static_cast<uint64_t>(data[i + k]) << (8 * k);
-    h = (rotate(h, 23) ^ tail) * check_odd;
+    h = check_step(h, tail);
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;
     return h ^ h >> 32;
 }
 
-void add_chunk(uint64_t *check, const unsigned char *data, size_t length)
+// The checks of up to four chunks side by side: each chunk's is one chain of
+// multiplications, each waiting on the one before, so a chain alone leaves
+// the multiplier idle most of the time and four keep it busy. A lane without
+// a chunk of its own repeats the first. With copies, each chunk's bytes are
+// also written there as they are read, which costs the check nothing more.
+constexpr int check_lanes = 4;
+
+template <bool copy>
+void chunk_checks(const unsigned char *const *data, const size_t *length, int count, uint64_t *out,
+                  unsigned char *const *copies)
 {
-    *check = (rotate(*check, 17) ^ chunk_check(data, length)) * check_odd;
+    const unsigned char *lane[check_lanes];
+    unsigned char *copy_lane[check_lanes] = {};
+    uint64_t h[check_lanes];
+    size_t words = SIZE_MAX;
+    for (int k = 0; k < check_lanes; ++k) {
+        const int chunk = k < count ? k : 0;
+        lane[k] = data[chunk];
+        if (copy)
+            copy_lane[k] = copies[chunk];
+        h[k] = check_odd ^ length[chunk];
+        words = length[chunk] / 8 < words ? length[chunk] / 8 : words;
+    }
+    for (size_t w = 0; w < words; ++w)
+        for (int k = 0; k < check_lanes; ++k) {
+            const uint64_t word = word_at(lane[k] + 8 * w);
+            h[k] = check_step(h[k], word);
+            if (copy)
+                std::memcpy(copy_lane[k] + 8 * w, &word, 8);
+        }
+    for (int k = 0; k < count; ++k) {
+        out[k] = finish_chunk_check(h[k], data[k], length[k], 8 * words);
+        if (copy)
+            std::memcpy(copies[k] + 8 * words, data[k] + 8 * words, length[k] - 8 * words);
+    }
+}
+
+// The checks of a section's chunks, in order, added to the file's; with a
+// copy, the section is also copied there.
+template <bool copy>
+void add_section(uint64_t *check, const unsigned char *section, size_t length, unsigned char *copy_to = nullptr)
+{
+    const unsigned char *data[check_lanes];
+    unsigned char *copies[check_lanes];
+    size_t lengths[check_lanes];
+    int count = 0;
+    for (size_t position = 0; position < length; position += map_chunk_bytes) {
+        data[count] = section + position;
+        copies[count] = copy ? copy_to + position : nullptr;
+        lengths[count] = length - position < static_cast<size_t>(map_chunk_bytes) ? length - position : map_chunk_bytes;
+        if (++count < check_lanes && position + map_chunk_bytes < length)
+            continue;
+        uint64_t values[check_lanes];
+        chunk_checks<copy>(data, lengths, count, values, copies);
+        for (int k = 0; k < count; ++k)
+            *check = (rotate(*check, 17) ^ values[k]) * check_odd;
+        count = 0;
+    }
 }
 
 }  // namespace
@@ -93,13 +155,8 @@ uint64_t map_check_of_file_bytes(const unsigned char *data, size_t length)
 {
     const size_t section = static_cast<size_t>(map_cells) - 1;
     uint64_t check = 0;
-    for (size_t start = 0; start < length; start += section) {
-        const size_t in_section = length - start < section ? length - start : section;
-        for (size_t position = 0; position < in_section; position += map_chunk_bytes)
-            add_chunk(&check, data + start + position,
-                      in_section - position < static_cast<size_t>(map_chunk_bytes) ? in_section - position
-                                                                                   : map_chunk_bytes);
-    }
+    for (size_t start = 0; start < length; start += section)
+        add_section<false>(&check, data + start, length - start < section ? length - start : section);
     return check;
 }
 
@@ -507,7 +564,6 @@ bool save_map(int number)
         return give_up_save(file, save_reason("Cannot create map file", had_old));
     }
 
-    uint64_t check = 0;
     const unsigned char *const sections[2] = {dungeon_map, flag_map};
     const char *const messages[2] = {"Saving dungeon maps", "Saving flag maps"};
     for (int section = 0; section < 2; ++section) {
@@ -516,12 +572,15 @@ bool save_map(int number)
             const unsigned char *chunk = sections[section] + position;
             if (!write_all(file, chunk, chunk_length(position)))
                 return give_up_save(file, disk_full(GetLastError()) ? full : write_failed);
-            add_chunk(&check, chunk, chunk_length(position));
             Sleep(stage_pause_ms);
         }
     }
 
     show_progress("Saving variables");
+    // The bytes just written, as a load will check them.
+    uint64_t check = 0;
+    add_section<false>(&check, dungeon_map, section_bytes());
+    add_section<false>(&check, flag_map, section_bytes());
     const bool finished = finish_file(file);
     file = INVALID_HANDLE_VALUE;
     if (!finished)
@@ -588,16 +647,18 @@ const char *open_failure(DWORD error)
 // byte is set, looked at eight bytes at a time.
 bool only_cells(const unsigned char *data, size_t length)
 {
-    uint64_t seen = 0;
+    // Four words a step, each into its own, so that the loop is not one
+    // chain of ORs.
+    uint64_t seen[4] = {0, 0, 0, 0};
     size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        seen |= word;
-    }
+    for (; i + 32 <= length; i += 32)
+        for (int k = 0; k < 4; ++k)
+            seen[k] |= word_at(data + i + 8 * k);
+    for (; i + 8 <= length; i += 8)
+        seen[0] |= word_at(data + i);
     for (; i < length; ++i)
-        seen |= data[i];
-    return (seen & 0xfefefefefefefefeull) == 0;
+        seen[0] |= data[i];
+    return ((seen[0] | seen[1] | seen[2] | seen[3]) & 0xfefefefefefefefeull) == 0;
 }
 
 // A save of the number under way keeps the load out; a lock file that
@@ -691,7 +752,6 @@ bool load_map(int number)
     if (!load_staging)
         load_staging = new unsigned char[2 * static_cast<size_t>(section_bytes())];
 
-    uint64_t check = 0;
     const char *const messages[2] = {"Loading dungeon maps", "Loading flag maps"};
     for (int section = 0; section < 2; ++section) {
         unsigned char *const staged = load_staging + section * static_cast<size_t>(section_bytes());
@@ -704,7 +764,6 @@ bool load_map(int number)
                                                                : "Map file unreadable, nothing loaded");
             if (!only_cells(chunk, chunk_length(position)))
                 return give_up_load(file, "Not a map file, nothing loaded");
-            add_chunk(&check, chunk, chunk_length(position));
             Sleep(stage_pause_ms);
         }
     }
@@ -712,8 +771,10 @@ bool load_map(int number)
 
     // Both sections are in and hold only cells: only now do the maps change.
     show_progress("Loading variables");
-    memcpy(dungeon_map, load_staging, section_bytes());
-    memcpy(flag_map, load_staging + section_bytes(), section_bytes());
+    // The check of the bytes read, made as they are copied in.
+    uint64_t check = 0;
+    add_section<true>(&check, load_staging, section_bytes(), dungeon_map);
+    add_section<true>(&check, load_staging + section_bytes(), section_bytes(), flag_map);
     if (companion)
         read_companion(number, check);
     unlock_map();

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "support/slow_disk.h"
 #include "support/x_session.h"
 #include "walk/walk_progress.h"
 
@@ -96,13 +97,15 @@ TEST(quick_keys, zoom_keys_flicked_each_act_even_while_the_window_reopens)
     x_end(s);
 }
 
-// A save holds uda_walk for 17 seconds: a zoom key and Escape typed during it
-// act after it, and the program ends with 0 once the map is whole.
+// A save on a slow disk holds uda_walk for seconds: a zoom key and Escape
+// typed during it act after it, and the program ends with 0 once the map is
+// whole.
 TEST(quick_keys, keys_typed_during_a_save_act_after_it)
 {
     const std::string run_dir = x_copy_run_folder();
     ASSERT_FALSE(run_dir.empty());
     x_session s;
+    s.environment = slow_disk(250);
     ASSERT_TRUE(start(s, "UDA WALK", UDA_WALK_EXE, run_dir.c_str(), 960, 720)) << x_program_stderr(s);
     centre_pointer(s);
     x_tap_key(s, XK_7);

@@ -2,8 +2,9 @@
 // system puts in their way: links planted at every temporary name, explored
 // cells that belong to another map, a load while a save of the same map
 // holds its lock, a save killed between the map and its explored cells, and
-// lock files that cannot be locks. Driven with real keys; the files are
-// read and planted by this process.
+// lock files that cannot be locks; refusals said at once, and a disk that
+// fills part-way. Driven with real keys; the files are read and planted by
+// this process.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "shell/progress.h"
+#include "support/slow_disk.h"
 #include "support/walk_fixture.h"
 
 extern char **environ;
@@ -171,6 +174,85 @@ TEST_F(walk_saves, a_lock_file_that_cannot_be_a_lock_is_named_at_once)
     }
     EXPECT_EQ(text_of(run_dir + "/outside"), "keep me");
     EXPECT_FALSE(fs::exists(run_dir + "/nowhere"));
+}
+
+// What can be told before the first byte moves is said on the message line
+// at once: no stage screen comes up, and a turn pressed right after the key
+// acts, where a screen's second would have dropped it.
+TEST_F(walk_saves, a_refusal_known_before_the_first_byte_is_said_at_once)
+{
+    fs::create_directory(in_map("6.map"));
+    std::ofstream(in_map("7.map")) << "short";
+    const struct {
+        int slot;
+        unsigned long key;
+        const char *message;
+    } rows[] = {
+        {6, XK_F11, "Map file is a folder, none saved"},
+        {7, XK_F12, "Map file too short, nothing loaded"},
+        {8, XK_F12, "No such map file, nothing loaded"},
+    };
+    bool screen = false;
+    auto stage_screen_seen = [&] {
+        screen = screen || at(progress_bar_left - 1, progress_bar_bottom - 1) == rgb(progress_bar_edge);
+    };
+    int facing = north;
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.message);
+        choose(r.slot);
+        x_tap_key(s, r.key, 100);
+        tap(XK_Right);
+        facing = (facing + 1) % 4;
+        EXPECT_TRUE(x_wait_until(s, 3000, [&] {
+            if (!x_grab_window(s, &shot))
+                return false;
+            stage_screen_seen();
+            return figures_mismatches(start, facing) == 0;
+        })) << "the turn right after the key was dropped";
+        x_tap_key(s, r.key, 100);
+        EXPECT_TRUE(x_wait_until(s, 3000, [&] {
+            if (!x_grab_window(s, &shot))
+                return false;
+            stage_screen_seen();
+            return message_mismatches(r.message) == 0;
+        })) << "not said";
+        EXPECT_FALSE(screen) << "a stage screen came up";
+    }
+    EXPECT_TRUE(fs::is_directory(in_map("6.map")));
+    EXPECT_EQ(text_of(in_map("7.map")), "short");
+}
+
+// The disk fills part-way through a save: the sixth stage's write finds no
+// room. The bar stops there, red, with the reason on the stage line, which
+// then goes to the message line; no map and no temporary file is left.
+class walk_saves_on_a_full_disk : public walk_saves {
+  protected:
+    walk_saves_on_a_full_disk() { s.environment = slow_disk(50, 5500000); }
+};
+
+TEST_F(walk_saves_on_a_full_disk, a_save_that_fails_part_way_shows_its_bar_red_with_the_reason)
+{
+    choose(9);
+    tap(XK_F11);
+    const int mid = (progress_bar_bottom + progress_bar_top) / 2;
+    ASSERT_TRUE(x_wait_until(s, transfer_timeout_ms, [&] {
+        return x_grab_window(s, &shot) && at(progress_bar_left, mid) == rgb(progress_bar_failed);
+    })) << "no red bar";
+    int red = 0, green = 0;
+    for (int x = progress_bar_left; x <= progress_bar_right; ++x) {
+        red += at(x, mid) == rgb(progress_bar_failed);
+        green += at(x, mid) == rgb(progress_bar_done);
+    }
+    EXPECT_EQ((progress_bar_right - progress_bar_left + 1) * 6 / map_transfer_stages, red) << "red to the sixth stage";
+    EXPECT_EQ(0, green);
+    const char *const reason = "Disk full, none saved";
+    EXPECT_EQ(0, line_mismatches(reason, draw_text_c, stage_line_x, stage_line_y, -1, 12, stage_line_colour))
+        << "the stage line";
+    grab_after(300);
+    EXPECT_EQ(rgb(progress_bar_failed), at(progress_bar_left, mid)) << "the reason stays up for a second";
+    ASSERT_TRUE(wait_for_message(reason, 5000));
+    EXPECT_FALSE(fs::exists(in_map("9.map")));
+    EXPECT_TRUE(leftovers().empty()) << leftovers().front();
 }
 
 }  // namespace

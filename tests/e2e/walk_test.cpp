@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frame/frame_layers.h"
+#include "support/slow_disk.h"
 #include "support/walk_fixture.h"
 #include "support/x_session.h"
 #include "text/text_draw.h"
@@ -31,6 +32,25 @@
 namespace {
 
 class walk : public walk_fixture {};
+
+// Saves and loads go at the disk's pace; where a test types during one, the
+// disk under map/ is slow: a quarter of a second a read, a write or a flush,
+// some five seconds a transfer.
+class walk_on_a_slow_disk : public walk_fixture {
+  protected:
+    walk_on_a_slow_disk() { s.environment = slow_disk(250); }
+};
+
+// A whole map file put in map/ by hand: the carved dungeon, no flags.
+void copy_in_map(const std::string &path)
+{
+    std::vector<unsigned char> bytes(dungeon_map, dungeon_map + map_cells - 1);
+    bytes.resize(2 * (map_cells - 1), 0);
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f) << path;
+    EXPECT_EQ(bytes.size(), std::fwrite(bytes.data(), 1, bytes.size(), f));
+    EXPECT_EQ(0, std::fclose(f));
+}
 
 TEST_F(walk, window_titled_uda_walk_centred_and_the_start_cell_open)
 {
@@ -341,7 +361,7 @@ TEST_F(walk, a_held_w_keeps_stepping_and_a_tap_steps_once)
 // Delete opens the rock ahead and Insert fills it again: the picture comes
 // back. Dug again and saved, the file holds the carved map but for that one
 // cell. Keys pressed during the save are dropped.
-TEST_F(walk, dig_then_save_differs_from_the_carved_map_in_one_byte)
+TEST_F(walk_on_a_slow_disk, dig_then_save_differs_from_the_carved_map_in_one_byte)
 {
     // The nearest rock along a way from the start, and up to it.
     int facing = -1, run = 0;
@@ -435,16 +455,18 @@ TEST_F(walk, a_load_of_a_missing_number_changes_nothing)
     EXPECT_FALSE(std::filesystem::exists(run_dir + "/map/7.map"));
 }
 
-// A failed load waits a second too: a step pressed meanwhile is dropped, a
-// zoom key still acts when it is over.
-TEST_F(walk, during_a_transfer_moves_are_dropped_and_zoom_keys_act_after_it)
+// A load from a slow disk: a turn pressed meanwhile is dropped, a zoom key
+// still acts when it is over.
+TEST_F(walk_on_a_slow_disk, during_a_transfer_moves_are_dropped_and_zoom_keys_act_after_it)
 {
+    copy_in_map(run_dir + "/map/8.map");
     tap(XK_8);
     ASSERT_TRUE(wait_for_message("Map 8: F11 saves, F12 loads", 3000));
     x_tap_key(s, XK_F12, 100);
+    ASSERT_TRUE(wait_for_stage_screen()) << "no stage screen";
     x_tap_key(s, XK_Right, 100);
     x_tap_key(s, XK_F1, 100);
-    ASSERT_TRUE(x_wait_for_window(s, 5000, 320, 240)) << "the zoom key was dropped";
+    ASSERT_TRUE(x_wait_for_window(s, transfer_timeout_ms, 320, 240)) << "the zoom key was dropped";
     int x, y, w, h;
     ASSERT_TRUE(x_window_geometry(s, &x, &y, &w, &h));
     x_move_pointer(s, x + w - 2, y + h - 2);
@@ -452,7 +474,7 @@ TEST_F(walk, during_a_transfer_moves_are_dropped_and_zoom_keys_act_after_it)
     ASSERT_TRUE(x_wait_for_window(s, 5000, 960, 720));
     ASSERT_TRUE(x_window_geometry(s, &left, &top, &w, &h));
     x_move_pointer(s, left + 3 * 316, top + 3 * (239 - 2));
-    ASSERT_TRUE(wait_for_message("No such map file, nothing loaded", 5000));
+    ASSERT_TRUE(wait_for_message("No explored cells kept", 5000)) << "the map loaded, without explored cells";
     EXPECT_EQ(0, figures_mismatches(start, north)) << "a turn pressed during the load acted";
 }
 
@@ -654,8 +676,9 @@ TEST_F(walk, the_flag_cube_stands_out_from_every_wall_texture)
 }
 
 // The map line lights the digits of the slots that hold a map file: those
-// there at the start, and one a save adds; the save's screen shows its bar
-// growing.
+// there at the start, one a save adds, one copied in by hand once it is
+// loaded, and one taken away by hand goes dim once its load is refused. On
+// a slow disk the save's screen shows its bar growing stage by stage.
 TEST_F(walk, the_map_line_lights_the_slots_that_hold_a_map)
 {
     x_end(s);
@@ -665,6 +688,7 @@ TEST_F(walk, the_map_line_lights_the_slots_that_hold_a_map)
         std::fclose(f);
     }
     ASSERT_TRUE(x_connect(s));
+    s.environment = slow_disk(150);
     ASSERT_TRUE(x_start_program(s, nullptr, run_dir.c_str()));
     ASSERT_TRUE(x_wait_for_window(s, start_timeout_ms, 960, 720)) << x_program_stderr(s);
     x_move_pointer(s, left + 3 * 316, top + 3 * (239 - 2));
@@ -684,25 +708,67 @@ TEST_F(walk, the_map_line_lights_the_slots_that_hold_a_map)
     for (int n = 0; n <= 9; ++n)
         EXPECT_EQ(n == 2 || n == 7 ? 1 : 0, lit(n)) << "slot " << n;
     tap(XK_4);
-    tap(XK_F11);
-    // On the way the bar grows, a stage a second.
+    x_tap_key(s, XK_F11, 100);
+
+    // The bar's middle row, read until the stage screen has gone: the done
+    // part's length each time, -1 while no stage screen is up.
+    const int bar_width = progress_bar_right - progress_bar_left + 1;
     auto bar_done = [&] {
+        x_picture row;
+        const int mid = (progress_bar_bottom + progress_bar_top) / 2;
+        if (!x_grab_area(s, 3 * (progress_bar_left - 1), 3 * (239 - mid) + 1, 3 * (bar_width + 2), 1, &row))
+            return -1;
+        auto colour_at = [&](int fx) {
+            unsigned char p[3] = {0, 0, 0};
+            x_pixel(row, 3 * (fx - progress_bar_left + 1) + 1, 0, p);
+            return rgb(p);
+        };
+        if (colour_at(progress_bar_left - 1) != rgb(progress_bar_edge))
+            return -1;
         int done = 0;
         for (int x = progress_bar_left; x <= progress_bar_right; ++x)
-            done += at(x, (progress_bar_bottom + progress_bar_top) / 2) == rgb(progress_bar_done);
+            done += colour_at(x) == rgb(progress_bar_done);
         return done;
     };
-    grab_after(2500);
-    const int early = bar_done();
-    grab_after(3000);
-    const int later = bar_done();
-    EXPECT_GT(early, 0) << "no bar";
-    EXPECT_GE(later - early, 2 * (progress_bar_right - progress_bar_left + 1) / map_transfer_stages) << "the bar stood still";
-    EXPECT_LT(later, progress_bar_right - progress_bar_left + 1);
+    std::vector<int> lengths;
+    ASSERT_TRUE(x_wait_until(s, 10000, [&] { return bar_done() >= 0; })) << "no stage screen";
+    ASSERT_TRUE(x_wait_until(s, transfer_timeout_ms, [&] {
+        const int done = bar_done();
+        if (done >= 0 && (lengths.empty() || lengths.back() != done))
+            lengths.push_back(done);
+        return done < 0;
+    })) << "the stage screen stayed";
+    auto whole_stages = [&](int done) {
+        for (int k = 1; k <= map_transfer_stages; ++k)
+            if (done == bar_width * k / map_transfer_stages)
+                return true;
+        return false;
+    };
+    ASSERT_GE(lengths.size(), 5u) << "the bar did not grow stage by stage";
+    for (size_t i = 0; i < lengths.size(); ++i) {
+        EXPECT_TRUE(whole_stages(lengths[i])) << "not a whole number of stages: " << lengths[i];
+        if (i > 0) {
+            EXPECT_GT(lengths[i], lengths[i - 1]) << "the bar went back";
+        }
+    }
     ASSERT_TRUE(wait_for_message("Map 4 saved", transfer_timeout_ms)) << x_program_stderr(s);
     slot_digits("MAP 4 ", digit_left);
     EXPECT_EQ(1, lit(4)) << "slot 4 after the save";
     EXPECT_EQ(0, lit(5));
+
+    copy_in_map(run_dir + "/map/8.map");
+    std::filesystem::remove(run_dir + "/map/2.map");
+    const struct {
+        unsigned long digit;
+        const char *message;
+        int slot, lit;
+    } loads[] = {{XK_8, "No explored cells kept", 8, 1}, {XK_2, "No such map file, nothing loaded", 2, 0}};
+    for (const auto &l : loads) {
+        tap(l.digit);
+        tap(XK_F12);
+        ASSERT_TRUE(wait_for_message(l.message, transfer_timeout_ms)) << l.slot << ": " << x_program_stderr(s);
+        EXPECT_EQ(l.lit, lit(l.slot)) << "slot " << l.slot << " after its load";
+    }
 }
 
 // The map line begins with the slot in play, "-" before any save or load,

@@ -28,7 +28,7 @@
 #include "world/voxel_map.h"
 
 inline constexpr int start_timeout_ms = 30000;  // start-up carves the whole dungeon first
-inline constexpr int transfer_timeout_ms = 60000;  // a save or a load pauses 17 times for a second
+inline constexpr int transfer_timeout_ms = 60000;  // a save or a load on a slow disk, on a busy machine
 
 struct frame_cell {
     int x, y, level;

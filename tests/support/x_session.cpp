@@ -116,6 +116,8 @@ bool x_start_program(x_session &s, const char *display_name, const char *run_dir
             unsetenv("DISPLAY");
         else
             setenv("DISPLAY", display.c_str(), 1);
+        for (std::string &word : s.environment)
+            putenv(word.data());
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -14,6 +14,9 @@ struct x_session {
     // the title of its window. A Windows build runs as {wine, "uda.exe"}.
     std::vector<std::string> command;
     std::string title = "UDA";
+    // "NAME=value" words added to the program's environment, e.g. from
+    // slow_disk() (support/slow_disk.h).
+    std::vector<std::string> environment;
 
     Display *display = nullptr;
     std::string display_name;  // e.g. ":12"
