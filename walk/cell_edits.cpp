@@ -48,18 +48,11 @@ void record(const cell_edit &edit)
     history_done = history_count;
 }
 
-void cell_of(int index, int *x, int *y, int *level)
-{
-    *level = index / layer_stride;
-    *y = index % layer_stride / map_size;
-    *x = index % map_size;
-}
-
 // The state of the edit's cell, before (0) or after (1).
 void put_state(const cell_edit &edit, int which)
 {
     int x, y, level;
-    cell_of(edit.index, &x, &y, &level);
+    cell_at_index(edit.index, &x, &y, &level);
     dungeon_map[edit.index] = edit.cell[which];
     flag_map[edit.index] = edit.flag[which];
     if (edit.explored[which])

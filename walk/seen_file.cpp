@@ -166,20 +166,13 @@ bool read_extras(const unsigned char *p, DWORD length, seen_extras *extras)
     return p == end;
 }
 
-void cell_of(unsigned index, int *x, int *y, int *level)
-{
-    *level = static_cast<int>(index) / layer_stride;
-    *y = static_cast<int>(index) % layer_stride / map_size;
-    *x = static_cast<int>(index) % map_size;
-}
-
 void take_extras(const seen_extras &extras)
 {
     forget_marks();
     const unsigned char *p = extras.marks;
     for (unsigned i = 0; i < extras.mark_count; ++i, p += mark_bytes) {
         int x, y, level;
-        cell_of(get_u32(p), &x, &y, &level);
+        cell_at_index(static_cast<int>(get_u32(p)), &x, &y, &level);
         for (cell_mark kind : {mark_danger, mark_way})
             if ((p[4] & kind) && !(cell_marks(x, y, level) & kind))
                 toggle_mark(x, y, level, kind);
@@ -187,7 +180,7 @@ void take_extras(const seen_extras &extras)
     p = extras.notes;
     for (unsigned i = 0; i < extras.note_count; ++i) {
         int x, y, level;
-        cell_of(get_u32(p), &x, &y, &level);
+        cell_at_index(static_cast<int>(get_u32(p)), &x, &y, &level);
         char text[note_chars + 1];
         std::memcpy(text, p + note_head_bytes, p[4]);
         text[p[4]] = '\0';

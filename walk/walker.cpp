@@ -124,9 +124,7 @@ bool find_start_cell(int *x, int *y, int *level)
     }
     if (best_distance < 0)
         return false;
-    *level = best_index / layer_stride;
-    *y = best_index % layer_stride / map_size;
-    *x = best_index % map_size;
+    cell_at_index(best_index, x, y, level);
     return true;
 }
 

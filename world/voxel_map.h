@@ -15,6 +15,14 @@ inline int cell_index(int x, int y, int level)
     return level * layer_stride + y * map_size + x;
 }
 
+// The cell whose byte in either map is index: cell_index the other way.
+inline void cell_at_index(int index, int *x, int *y, int *level)
+{
+    *level = index / layer_stride;
+    *y = index % layer_stride / map_size;
+    *x = index % map_size;
+}
+
 // Whether (x, y, level) names a cell of the maps at all.
 inline bool cell_in_map(int x, int y, int level)
 {
