@@ -145,43 +145,30 @@ void change_cell_pointed_at(bool dig, double now_ms)
     say(text);
 }
 
-void undo_edit()
+// The last edit in the map taken back, or the first taken back done again.
+static void step_through_history(bool back)
 {
-    if (history_done == 0) {
-        say("Nothing to undo");
+    if (back ? history_done == 0 : history_done == history_count) {
+        say(back ? "Nothing to undo" : "Nothing to redo");
         return;
     }
-    const cell_edit &edit = entry(history_done - 1);
+    const cell_edit &edit = entry(back ? history_done - 1 : history_done);
+    const int state = back ? 0 : 1;
     char text[64];
-    if (buries_walker(edit, 0)) {
-        snprintf(text, sizeof text, "Cannot undo the %s: you stand there", kind_names[edit.kind]);
+    if (buries_walker(edit, state)) {
+        snprintf(text, sizeof text, "Cannot %s the %s: you stand there", back ? "undo" : "redo", kind_names[edit.kind]);
         say(text);
         return;
     }
-    put_state(edit, 0);
-    --history_done;
-    snprintf(text, sizeof text, "Undid the %s", kind_names[edit.kind]);
+    put_state(edit, state);
+    history_done += back ? -1 : 1;
+    snprintf(text, sizeof text, "%s the %s", back ? "Undid" : "Redid", kind_names[edit.kind]);
     say(text);
 }
 
-void redo_edit()
-{
-    if (history_done == history_count) {
-        say("Nothing to redo");
-        return;
-    }
-    const cell_edit &edit = entry(history_done);
-    char text[64];
-    if (buries_walker(edit, 1)) {
-        snprintf(text, sizeof text, "Cannot redo the %s: you stand there", kind_names[edit.kind]);
-        say(text);
-        return;
-    }
-    put_state(edit, 1);
-    ++history_done;
-    snprintf(text, sizeof text, "Redid the %s", kind_names[edit.kind]);
-    say(text);
-}
+void undo_edit() { step_through_history(true); }
+
+void redo_edit() { step_through_history(false); }
 
 void forget_edits()
 {

@@ -15,6 +15,7 @@
 #include "platform/testing.h"
 #include "support/file_folder.h"
 #include "support/rock_maps.h"
+#include "support/seen_bytes.h"
 #include "walk/explored.h"
 #include "walk/seen_file.h"
 #include "world/map_files.h"
@@ -54,18 +55,6 @@ class map_companion_files : public file_folder_test {
         std::sort(names.begin(), names.end());
         return names;
     }
-    static uint64_t check_of(const std::string &file)
-    {
-        return map_check_of_file_bytes(reinterpret_cast<const unsigned char *>(file.data()), file.size());
-    }
-    // The check a .seen file records, after its magic and the map's size.
-    static uint64_t check_in(const std::string &seen)
-    {
-        uint64_t check = 0;
-        for (int i = 7; i >= 0; --i)
-            check = check << 8 | static_cast<unsigned char>(seen[20 + i]);
-        return check;
-    }
 };
 
 // Links at every name a save may write to, dangling or naming a file
@@ -90,7 +79,7 @@ TEST_F(map_companion_files, no_file_of_a_save_is_written_through_a_link_planted_
     EXPECT_FALSE(fs::exists("nowhere"));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("map/1.map")));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("map/1.seen")));
-    EXPECT_EQ(check_in(get("map/1.seen")), check_of(get("map/1.map")));
+    EXPECT_EQ(check_in_seen_file(get("map/1.seen")), check_of_map_file(get("map/1.map")));
     EXPECT_TRUE(leftovers().empty()) << leftovers().front();
 }
 

@@ -10,6 +10,7 @@
 
 #include "support/file_folder.h"
 #include "support/rock_maps.h"
+#include "support/seen_bytes.h"
 #include "walk/explored.h"
 #include "walk/seen_file.h"
 #include "world/map_files.h"
@@ -44,18 +45,6 @@ class map_lock : public file_folder_test {
         free_rock_maps();
         file_folder_test::TearDown();
     }
-    static uint64_t check_of(const std::string &file)
-    {
-        return map_check_of_file_bytes(reinterpret_cast<const unsigned char *>(file.data()), file.size());
-    }
-    // The check a .seen file records, after its magic and the map's size.
-    static uint64_t check_in(const std::string &seen)
-    {
-        uint64_t check = 0;
-        for (int i = 7; i >= 0; --i)
-            check = check << 8 | static_cast<unsigned char>(seen[20 + i]);
-        return check;
-    }
 };
 
 TEST_F(map_lock, a_save_keeps_the_explored_cells_tied_to_the_map_and_a_load_takes_them_back)
@@ -67,7 +56,7 @@ TEST_F(map_lock, a_save_keeps_the_explored_cells_tied_to_the_map_and_a_load_take
     EXPECT_EQ(stages.size(), static_cast<size_t>(map_transfer_stages));
     const std::string seen = get("map/3.seen");
     ASSERT_EQ(seen.size(), 1000060u);
-    EXPECT_EQ(check_in(seen), check_of(get("map/3.map"))) << "the check of the map saved beside it";
+    EXPECT_EQ(check_in_seen_file(seen), check_of_map_file(get("map/3.map"))) << "the check of the map saved beside it";
 
     forget_explored();
     ASSERT_TRUE(load_map(3)) << map_file_reason;
