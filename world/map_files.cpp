@@ -200,18 +200,27 @@ void show_progress(const char *stage)
 
 enum read_result { read_complete, read_short, read_failed };
 
-read_result read_all(HANDLE file, unsigned char *data, DWORD length)
+// Reads until length bytes are in or the file ends; *got, if given, says
+// how many came.
+read_result read_all(HANDLE file, unsigned char *data, DWORD length, DWORD *got = nullptr)
 {
-    while (length > 0) {
+    DWORD total = 0;
+    read_result result = read_complete;
+    while (total < length) {
         DWORD readlength = 0;
-        if (!ReadFile(file, data, length, &readlength, nullptr) || readlength > length)
-            return read_failed;
-        if (readlength == 0)
-            return read_short;  // end of file
-        data += readlength;
-        length -= readlength;
+        if (!ReadFile(file, data + total, length - total, &readlength, nullptr) || readlength > length - total) {
+            result = read_failed;
+            break;
+        }
+        if (readlength == 0) {
+            result = read_short;  // end of file
+            break;
+        }
+        total += readlength;
     }
-    return read_complete;
+    if (got)
+        *got = total;
+    return result;
 }
 
 bool give_up(const char *reason)
@@ -500,16 +509,27 @@ const char *companion_reason(int number, const char *how)
     return companion_text;
 }
 
+// What stands at the companion's name and keeps it out, for the reason.
+const char *companion_kept_out(int number, const char *by)
+{
+    snprintf(companion_text, sizeof companion_text, "Map %d saved; map/%d.%s is %s", number, number,
+             companion->extension, by);
+    return companion_text;
+}
+
+void name_companion(int number)
+{
+    snprintf(companion_filename, sizeof companion_filename, ".\\map\\%d.%s", number, companion->extension);
+}
+
 // The companion's temporary file, whole and closed, beside the map's: false,
 // with map_companion_reason saying why, when it could not be written.
 bool write_companion(int number, uint64_t check)
 {
-    snprintf(companion_filename, sizeof companion_filename, ".\\map\\%d.%s", number, companion->extension);
+    name_companion(number);
     const DWORD there = GetFileAttributesA(companion_filename);
     if (there != INVALID_FILE_ATTRIBUTES && (there & FILE_ATTRIBUTE_DIRECTORY)) {
-        snprintf(companion_text, sizeof companion_text, "Map %d saved; map/%d.%s is a folder", number, number,
-                 companion->extension);
-        map_companion_reason = companion_text;
+        map_companion_reason = companion_kept_out(number, "a folder");
         return false;
     }
     DWORD length = 0;
@@ -604,13 +624,9 @@ bool save_map(int number)
     if (companion_written &&
         !MoveFileExA(companion_temp_filename, companion_filename, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD there = GetFileAttributesA(companion_filename);
-        if (there != INVALID_FILE_ATTRIBUTES && (there & FILE_ATTRIBUTE_READONLY)) {
-            snprintf(companion_text, sizeof companion_text, "Map %d saved; map/%d.%s is read-only", number, number,
-                     companion->extension);
-            map_companion_reason = companion_text;
-        } else {
-            map_companion_reason = companion_reason(number, "Map %d saved but not its %s");
-        }
+        map_companion_reason = there != INVALID_FILE_ATTRIBUTES && (there & FILE_ATTRIBUTE_READONLY)
+                                   ? companion_kept_out(number, "read-only")
+                                   : companion_reason(number, "Map %d saved but not its %s");
     } else if (companion_written) {
         companion_temp_filename[0] = '\0';
     }
@@ -686,7 +702,7 @@ bool give_up_load(HANDLE file, const char *reason)
 // The companion beside the map just loaded, handed over whole or not at all.
 void read_companion(int number, uint64_t check)
 {
-    snprintf(companion_filename, sizeof companion_filename, ".\\map\\%d.%s", number, companion->extension);
+    name_companion(number);
     HANDLE file = CreateFileA(companion_filename, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -701,20 +717,9 @@ void read_companion(int number, uint64_t check)
     if (!companion_staging)
         companion_staging = new unsigned char[static_cast<size_t>(companion->largest) + 1];
     DWORD length = 0;
-    bool read = true;
-    while (length < companion->largest + 1) {
-        DWORD got = 0;
-        if (!ReadFile(file, companion_staging + length, companion->largest + 1 - length, &got, nullptr) ||
-            got > companion->largest + 1 - length) {
-            read = false;
-            break;
-        }
-        if (got == 0)
-            break;
-        length += got;
-    }
+    const read_result result = read_all(file, companion_staging, companion->largest + 1, &length);
     CloseHandle(file);
-    if (!read) {
+    if (result == read_failed) {
         snprintf(companion_text, sizeof companion_text, "Cannot read %s", companion->what);
         map_companion_reason = companion_text;
         return;
