@@ -67,11 +67,22 @@ void present_shown_frame()
     }
     const frame_place f = shown_frame();
     const int bottom = window.bottom - window.top - f.top - frame_height * f.zoom;
-    // Black around the frame: the clear colour is the key's the rest of
-    // the time.
-    glPushAttrib(GL_COLOR_BUFFER_BIT);
+    // Black around the frame, in the four margins alone: the clear colour
+    // is the key's the rest of the time.
+    const int width = window.right - window.left, height = window.bottom - window.top;
+    const int right = f.left + frame_width * f.zoom, top = bottom + frame_height * f.zoom;
+    const int margins[4][4] = {{0, 0, f.left, height},
+                               {right, 0, width - right, height},
+                               {f.left, 0, right - f.left, bottom},
+                               {f.left, top, right - f.left, height - top}};
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
     glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    for (const auto &m : margins)
+        if (m[2] > 0 && m[3] > 0) {
+            glScissor(m[0], m[1], m[2], m[3]);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
     glPopAttrib();
     // The raster position moves by window pixels without a matrix, and
     // comes back to the window's corner, where the rest of the time it
@@ -83,7 +94,17 @@ void present_shown_frame()
 
 bool compose_frame(const frame_parts &parts)
 {
+    // GL draws into the bottom-left 320 x 240 pixels alone; in fullscreen
+    // the rest of the window is the frame's and the margins', and clearing
+    // all of a big monitor's would cost more than the frame.
+    if (fullscreen_shown) {
+        glPushAttrib(GL_SCISSOR_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, frame_width, frame_height);
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (fullscreen_shown)
+        glPopAttrib();
     count_composed_frame();
     parts.draw_gl();
 
