@@ -7,7 +7,6 @@
 
 #include "frame/frame_layers.h"
 #include "shell/input_state.h"
-#include "shell/screen.h"
 #include "world/textures.h"
 
 HWND main_window;
@@ -169,6 +168,27 @@ static bool open_in_area(const char *title, int zoom, bool in_area, const RECT &
     return open_render_window(title, frame_width * zoom, frame_height * zoom, 16, fullscreen_flag);
 }
 
+bool window_fits_screen = false;
+bool fullscreen_shown = false;
+
+static screen_area area_of(HMONITOR monitor)
+{
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (monitor && GetMonitorInfoA(monitor, &info))
+        return screen_area{info.rcMonitor, info.rcWork};
+    // No monitor to ask: the screen, as the system metrics give it.
+    const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return screen_area{screen, screen};
+}
+
+screen_area window_screen()
+{
+    if (main_window)
+        return area_of(MonitorFromWindow(main_window, MONITOR_DEFAULTTONEAREST));
+    return area_of(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+}
+
 // Only a program that fits the screen asks which one it is.
 static RECT work_area_for_window()
 {
@@ -205,7 +225,7 @@ void move_window_to_cursor()
 
 void close_render_window()
 {
-    forget_fullscreen();
+    fullscreen_shown = false;
     if (render_context) {
         wglMakeCurrent(nullptr, nullptr);
         wglDeleteContext(render_context);

@@ -4,31 +4,9 @@
 #include "shell/screen.h"
 
 #include "frame/frame_layers.h"
-#include "shell/render_window.h"
-
-bool window_fits_screen = false;
-bool fullscreen_shown = false;
 
 // The window's place before fullscreen, given back on leaving.
 static RECT window_place;
-
-static screen_area area_of(HMONITOR monitor)
-{
-    MONITORINFO info = {};
-    info.cbSize = sizeof info;
-    if (monitor && GetMonitorInfoA(monitor, &info))
-        return screen_area{info.rcMonitor, info.rcWork};
-    // No monitor to ask: the screen, as the system metrics give it.
-    const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    return screen_area{screen, screen};
-}
-
-screen_area window_screen()
-{
-    if (main_window)
-        return area_of(MonitorFromWindow(main_window, MONITOR_DEFAULTTONEAREST));
-    return area_of(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
-}
 
 int biggest_zoom_in(int width, int height)
 {
@@ -79,11 +57,6 @@ void leave_fullscreen()
     if (main_window)
         SetWindowPos(main_window, HWND_TOP, window_place.left, window_place.top, frame_width * zoom_factor,
                      frame_height * zoom_factor, SWP_NOOWNERZORDER | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
-}
-
-void forget_fullscreen()
-{
-    fullscreen_shown = false;
 }
 
 frame_place shown_frame()

@@ -1,19 +1,8 @@
 #pragma once
-// The screen the render window is on: the monitor and its work area, the
-// zooms whose window fits there, fullscreen over the whole monitor, and
-// where in the window the frame is shown and at what zoom.
-#include "platform/platform.h"
-
-// One monitor, in screen pixels: all of it, and what panels and task bars
-// leave of it.
-struct screen_area {
-    RECT monitor;
-    RECT work;
-};
-
-// The monitor the render window is on (the nearest one); with no window,
-// the primary monitor, where a new window opens.
-screen_area window_screen();
+// The zooms whose window fits the work area of the render window's
+// monitor, fullscreen over the whole monitor, and where in the window the
+// frame is shown and at what zoom.
+#include "shell/render_window.h"
 
 // The biggest zoom whose 320 x 240 frame fits width x height; 1 at least,
 // even where nothing fits.
@@ -29,19 +18,12 @@ struct zoom_fit {
 };
 zoom_fit fit_zoom(int zoom);
 
-// A program whose window stays on the screen (its record says so): the
-// window opens centred in its monitor's work area rather than on the
-// screen, and the zooms it takes are those that fit.
-extern bool window_fits_screen;
-
 // Fullscreen: the window made to cover its whole monitor, the frame centred
 // in it at the biggest zoom the monitor holds, black around. Leaving gives
 // back the window's place and its size at zoom_factor. A zoom switch's new
 // window is a window again.
-extern bool fullscreen_shown;
 bool enter_fullscreen();  // false: the window or its monitor could not be had
 void leave_fullscreen();
-void forget_fullscreen();  // the window is gone
 
 // Where the frame is shown, in client pixels from the window's top-left
 // corner, and its zoom: the whole window at zoom_factor, or in fullscreen
