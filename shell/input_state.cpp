@@ -10,6 +10,7 @@ int mouse_button[3];
 unsigned char window_active = 1;  // not minimised
 
 unsigned keyboard_losses;
+bool alt_keys_taken;
 bool (*close_request_quits)();
 
 // Oldest first; when full, the oldest goes.
@@ -140,17 +141,22 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         if (wParam < 256)
             put(typed, typed_char{static_cast<unsigned char>(wParam), presses_queued});
         return 0;
-    case WM_SYSKEYDOWN:
-        // Into the queue alone, so that a program that reads only key_down
-        // never sees a system key; bit 30 marks the keyboard's repeat, bit
-        // 29 Alt held. The default procedure still acts on it (Alt+F4).
-        if (wParam < 256 && !(lParam & (1L << 30)))
-            queue_press(static_cast<int>(wParam),
-                        static_cast<unsigned char>(modifiers_held() | ((lParam & (1L << 29)) ? press_alt : 0)));
-        break;
     case WM_KEYDOWN:
         set_key(wParam, 1);
         return 0;
+    case WM_SYSKEYDOWN:
+        // F10 and keys pressed with Alt, into the queue alone, for a program
+        // that takes them: key_down never sees a system key. Bit 29: Alt is
+        // held (F10 comes without it); bit 30: a repeat. The default
+        // procedure still sees it, for Alt+F4.
+        if (alt_keys_taken && wParam < 256 && wParam != VK_MENU && !(lParam & (1L << 30)))
+            queue_press(static_cast<int>(wParam),
+                        static_cast<unsigned char>(modifiers_held() | ((lParam & (1L << 29)) ? press_alt : 0)));
+        break;
+    case WM_SYSCHAR:
+        if (alt_keys_taken)
+            return 0;
+        break;
     case WM_KEYUP:
         set_key(wParam, 0);
         return 0;

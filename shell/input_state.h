@@ -13,9 +13,10 @@ extern unsigned key_presses[256];
 bool pressed_since(int virtual_key, unsigned *seen);
 // The same presses in the order they came, for keys whose order matters,
 // oldest first; when the queue is full the oldest press is dropped. It
-// holds besides what key_presses counts the system keys (F10, and keys
-// pressed with Alt, which Windows hands over as such) and the mouse
-// buttons, with the modifier keys held at each press.
+// holds besides what key_presses counts the mouse buttons, and for a
+// program that takes them the system keys (F10, and keys pressed with Alt,
+// which Windows hands over as such and which leave key_down and
+// key_presses alone), with the modifier keys held at each press.
 constexpr int key_press_queue_size = 64;
 enum press_modifier : unsigned char { press_shift = 1, press_ctrl = 2, press_alt = 4 };
 struct key_press {
@@ -27,6 +28,9 @@ struct key_press {
 bool take_press(key_press *press);
 // The key of the next press alone, -1 when none is left.
 int take_key_press();
+// Whether the program takes the system keys; the characters typed with
+// Alt then make no menu beep.
+extern bool alt_keys_taken;
 // Characters typed, as WM_CHAR hands them (Windows-1252, with 8 for
 // Backspace, 13 for Enter, 27 for Escape), oldest first: -1 when none is
 // left. When it is full the oldest is dropped. With before_press, only a

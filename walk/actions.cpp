@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "shell/render_window.h"
+#include "shell/screen.h"
 #include "walk/automap.h"
 #include "walk/cell_edits.h"
 #include "walk/key_bindings.h"
@@ -129,9 +130,26 @@ act_outcome act_transfer(const action_call &call)
     return call.value ? save_or_ask() : load_or_ask();
 }
 
+// value: the zoom, or a step from the window's down and up from the window's.
+constexpr int zoom_down = -1, zoom_up = -2;
 act_outcome act_zoom(const action_call &call)
 {
-    return switch_zoom(call.value) ? act_done : act_window_lost;
+    const int zoom = call.value == zoom_down ? zoom_factor - 1 : call.value == zoom_up ? zoom_factor + 1 : call.value;
+    return switch_zoom(zoom, call.key) ? act_done : act_window_lost;
+}
+
+act_outcome act_fullscreen(const action_call &)
+{
+    if (fullscreen_shown) {
+        leave_fullscreen();
+        clear_message();
+    } else if (enter_fullscreen()) {
+        char text[64], key[input_name_size];
+        snprintf(text, sizeof text, "Fullscreen, zoom %d: %s leaves", shown_frame().zoom,
+                 first_key_name(action_named("fullscreen"), key));
+        say(text);
+    }
+    return act_done;
 }
 
 act_outcome act_texture(const action_call &call)
@@ -159,6 +177,7 @@ act_outcome act_nothing(const action_call &) { return act_done; }
 
 constexpr walk_input key(int code, unsigned char modifiers = 0) { return key_input(code, modifiers); }
 constexpr walk_input ctrl(int code) { return key_input(code, press_ctrl); }
+constexpr walk_input alt(int code) { return key_input(code, press_alt); }
 constexpr walk_input none = no_input;
 
 }  // namespace
@@ -200,6 +219,9 @@ const walk_action walk_actions[] = {
     {"zoom_2", {key(VK_F2), none}, place_anywhere, after_transfer, 0, nullptr, nullptr, nullptr, 0, 2, act_zoom},
     {"zoom_3", {key(VK_F3), none}, place_anywhere, after_transfer, 0, nullptr, nullptr, nullptr, 0, 3, act_zoom},
     {"zoom_4", {key(VK_F4), none}, place_anywhere, after_transfer, 0, nullptr, nullptr, nullptr, 0, 4, act_zoom},
+    {"zoom_in", {ctrl(VK_OEM_PLUS), none}, place_anywhere, after_transfer, 0, nullptr, nullptr, "Zoom in, past 4 if it fits", 0, zoom_up, act_zoom},
+    {"zoom_out", {ctrl(VK_OEM_MINUS), none}, place_anywhere, after_transfer, 0, nullptr, nullptr, "Zoom out", 0, zoom_down, act_zoom},
+    {"fullscreen", {alt(VK_RETURN), none}, place_anywhere, 0, 0, nullptr, nullptr, "Fullscreen, and back", 0, 0, act_fullscreen},
     {"texture_1", {key(VK_F5), none}, place_anywhere, after_transfer, 0, nullptr, nullptr, "Wall texture", 5, 0, act_texture},
     {"texture_2", {key(VK_F6), none}, place_anywhere, after_transfer, 0, nullptr, nullptr, nullptr, 0, 1, act_texture},
     {"texture_3", {key(VK_F7), none}, place_anywhere, after_transfer, 0, nullptr, nullptr, nullptr, 0, 2, act_texture},

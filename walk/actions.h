@@ -36,6 +36,7 @@ struct action_call {
     double now_ms;
     bool glide;      // a held key's repeat
     unsigned press;  // the key_press number of the press, 0 for a repeat
+    int key;         // its virtual-key code, 0 for a repeat
 };
 
 // A key and another; the pad's controls are meant to add theirs.

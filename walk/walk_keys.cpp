@@ -1,12 +1,16 @@
 #include "walk/walk_keys.h"
 
+#include <cstdio>
+
 #include "platform/platform.h"
 #include "shell/input_state.h"
 #include "shell/render_window.h"
+#include "shell/screen.h"
 #include "walk/actions.h"
 #include "walk/automap.h"
 #include "walk/clock.h"
 #include "walk/key_bindings.h"
+#include "walk/message_line.h"
 #include "walk/note_editor.h"
 #include "walk/questions.h"
 #include "walk/walker.h"
@@ -67,10 +71,10 @@ bool drop_presses = false;
 // Shift, Ctrl and Alt alone stand for nothing: they come with other keys.
 bool modifier_key(int key) { return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU; }
 
-act_outcome act(int action, double now, bool glide, unsigned press = 0)
+act_outcome act(int action, double now, bool glide, unsigned press = 0, int key = 0)
 {
     const walk_action &row = walk_actions[action];
-    return row.act({row.value, now, glide, press});
+    return row.act({row.value, now, glide, press, key});
 }
 
 }  // namespace
@@ -82,9 +86,22 @@ unsigned char current_place()
     return full_map_shown ? place_map : place_view;
 }
 
-bool switch_zoom(int zoom)
+bool switch_zoom(int zoom, int key)
 {
-    if (!reopen_at_zoom(zoom, VK_F1 + zoom - 1))
+    char text[64];
+    if (zoom < 1) {
+        say("Zoom 1 is the smallest");
+        return true;
+    }
+    // Zoom 1 opens on any screen: there is nothing smaller to offer.
+    const zoom_fit fit = fit_zoom(zoom);
+    if (!fit.fits && zoom > 1) {
+        snprintf(text, sizeof text, "Zoom %d needs %d x %d; the screen has %d x %d", zoom, fit.width, fit.height,
+                 fit.room_width, fit.room_height);
+        say(text);
+        return true;
+    }
+    if (!reopen_at_zoom(zoom, key))
         return false;
     losses_seen = keyboard_losses;  // the old window's going took the keyboard, not another program
     return true;
@@ -101,7 +118,9 @@ bool apply_walk_keys()
     // Actions that act once a transfer is over, each once, in the order of
     // their last press.
     constexpr int most_late = 16;
-    int late[most_late];
+    struct late_act {
+        int action, key;
+    } late[most_late];
     int late_count = 0;
     int pressed_move = -1;
     for (key_press press; take_press(&press);) {
@@ -122,11 +141,11 @@ bool apply_walk_keys()
             if (row.flags & after_transfer) {
                 int kept = 0;
                 for (int i = 0; i < late_count; ++i)
-                    if (late[i] != action)
+                    if (late[i].action != action)
                         late[kept++] = late[i];
                 late_count = kept;
                 if (late_count < most_late)
-                    late[late_count++] = action;
+                    late[late_count++] = {action, press.key};
             }
             continue;
         }
@@ -134,7 +153,7 @@ bool apply_walk_keys()
             hold(press.key, action, now);
             pressed_move = press.key;
         }
-        const act_outcome outcome = act(action, now, false, press.number);
+        const act_outcome outcome = act(action, now, false, press.number, press.key);
         if (outcome == act_window_lost)
             return false;
         transferred = transferred || outcome == act_transferred;
@@ -143,7 +162,7 @@ bool apply_walk_keys()
         take_typed_note();
     drop_presses = transferred;
     for (int i = 0; i < late_count; ++i)
-        if (act(late[i], now, false) == act_window_lost)
+        if (act(late[i].action, now, false, 0, late[i].key) == act_window_lost)
             return false;
 
     let_go_of_released();

@@ -89,7 +89,7 @@ TEST(window_proc, presses_queue_in_order_and_repeats_do_not)
         {"pressed again after a release",
          {{WM_KEYDOWN, VK_UP}, {WM_KEYUP, VK_UP}, {WM_KEYDOWN, VK_UP}},
          {VK_UP, VK_UP}},
-        {"no entry, no press", {{WM_KEYDOWN, 0x141}, {WM_SYSKEYDOWN, 0x179}, {WM_KEYDOWN, 255}}, {255}},
+        {"no entry, no press", {{WM_KEYDOWN, 0x141}, {WM_SYSKEYDOWN, VK_F10}, {WM_KEYDOWN, 255}}, {255}},
     };
     for (const auto &c : cases) {
         reset_input();
@@ -102,12 +102,14 @@ TEST(window_proc, presses_queue_in_order_and_repeats_do_not)
     }
 }
 
-// System keys and mouse buttons join the queue, but not key_down, which
-// uda reads; each press keeps the modifiers held with it, and each
-// character the number of the press that typed it.
+// For a program that takes them, system keys join the queue, but not
+// key_down, which uda reads; so do mouse buttons. Each press keeps the
+// modifiers held with it, and each character the number of the press that
+// typed it.
 TEST(window_proc, presses_keep_their_modifiers_and_characters_their_press)
 {
     reset_input();
+    alt_keys_taken = true;
     const LPARAM alt = 1L << 29, repeat = 1L << 30;
     const struct {
         UINT message;
@@ -128,7 +130,7 @@ TEST(window_proc, presses_keep_their_modifiers_and_characters_their_press)
         int key;
         unsigned char modifiers;
     } presses[] = {
-        {'N', 0}, {'A', 0}, {VK_CONTROL, 0}, {'Z', press_ctrl}, {VK_F10, 0}, {VK_MENU, press_alt},
+        {'N', 0}, {'A', 0}, {VK_CONTROL, 0}, {'Z', press_ctrl}, {VK_F10, 0},
         {VK_RETURN, press_alt}, {VK_LBUTTON, 0}, {VK_RBUTTON, press_shift},
     };
     unsigned first = 0;
@@ -151,6 +153,7 @@ TEST(window_proc, presses_keep_their_modifiers_and_characters_their_press)
     EXPECT_EQ('a', take_typed_char(first + 2));
     EXPECT_EQ('a', take_typed_char());
     EXPECT_EQ(-1, take_typed_char());
+    alt_keys_taken = false;
 }
 
 TEST(window_proc, a_full_press_queue_drops_the_oldest)

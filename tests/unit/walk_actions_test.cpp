@@ -4,6 +4,7 @@
 // is lost, and the letters typed with N.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -79,6 +80,9 @@ class walk_actions_test : public file_folder_test {
   protected:
     void SetUp() override
     {
+        // Unit tests open no window: a zoom switch must find no display.
+        unsetenv("DISPLAY");
+        alt_keys_taken = true;
         file_folder_test::SetUp();
         std::filesystem::create_directory("map");
         make_rock_maps();
@@ -120,6 +124,7 @@ class walk_actions_test : public file_folder_test {
         clear_message();
         chosen_map = 0;
         loaded_map = -1;
+        zoom_factor = 3;
         while (take_key_press() >= 0) {
         }
         while (take_typed_char() >= 0) {
@@ -145,6 +150,7 @@ struct action_case {
 };
 
 void nothing() {}
+bool said(const char *start) { return std::strncmp(shown_message(clock_ms()), start, std::strlen(start)) == 0; }
 void map_shown() { open_full_map(); }
 void filled_ahead() { change_cell_pointed_at(false, 0); }
 void filled_and_undone()
@@ -185,12 +191,15 @@ const action_case action_cases[] = {
     {"slot_7", nothing, [] { return chosen_map == 7; }},
     {"slot_8", nothing, [] { return chosen_map == 8; }},
     {"slot_9", nothing, [] { return chosen_map == 9; }},
-    // Without a display the new window cannot open; the zoom asked for
-    // is what counts.
+    // Without a display no screen has room for more than zoom 1, which
+    // opens anywhere and is tried; the zoom asked for is what counts.
     {"zoom_1", nothing, [] { return zoom_factor == 1; }},
-    {"zoom_2", nothing, [] { return zoom_factor == 2; }},
-    {"zoom_3", nothing, [] { return zoom_factor == 3; }},
-    {"zoom_4", nothing, [] { return zoom_factor == 4; }},
+    {"zoom_2", nothing, [] { return said("Zoom 2 needs 640 x 480"); }},
+    {"zoom_3", nothing, [] { return said("Zoom 3 needs 960 x 720"); }},
+    {"zoom_4", nothing, [] { return said("Zoom 4 needs 1280 x 960"); }},
+    {"zoom_in", nothing, [] { return said("Zoom 4 needs"); }},
+    {"zoom_out", nothing, [] { return said("Zoom 2 needs"); }},
+    {"fullscreen", nothing, [] { return !fullscreen_shown; }},  // no window to make fullscreen
     {"texture_1", nothing, [] { return texture_choice == 0; }},
     {"texture_2", nothing, [] { return texture_choice == 1; }},
     {"texture_3", nothing, [] { return texture_choice == 2; }},

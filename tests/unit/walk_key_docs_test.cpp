@@ -111,6 +111,7 @@ std::set<std::string> manual_keys(const std::string &text, std::vector<std::stri
                 line.erase(0, std::string(macro).size());
         replace_all(line, "\"", "");
         replace_all(line, "\\(en", "\xE2\x80\x93");
+        replace_all(line, "\\-", "-");
         add_keys(line, keys, unknown);
     }
     return keys;
