@@ -28,8 +28,20 @@ enum action_flag : unsigned char {
 enum act_outcome {
     act_done,
     act_transferred,  // a save or a load held the loop: presses made meanwhile are dropped
+    act_reopened,     // a zoom switch opened the window anew: the keyboard it lost was its own
     act_window_lost,  // a zoom switch could not open the window: the program ends
 };
+
+// What a row does: each kind has its handler (acts.h).
+enum action_kind : unsigned char {
+    do_move, do_climb, do_map, do_flag, do_dig, do_undo, do_mark, do_note,
+    do_slot, do_transfer, do_zoom, do_fullscreen, do_texture, do_quit, do_close, do_nothing,
+    action_kinds
+};
+// The values of the moves' rows, and of the zoom steps' (the zoom rows'
+// values are zooms).
+enum walk_move { move_forward, move_back, move_left, move_right, turn_left, turn_right, move_up, move_down };
+constexpr int zoom_down = -1, zoom_up = -2;
 
 struct action_call {
     int value;       // the row's
@@ -61,7 +73,7 @@ struct walk_action {
     const char *help;
     unsigned char group;
     int value;
-    act_outcome (*act)(const action_call &call);
+    action_kind kind;
 };
 
 extern const walk_action walk_actions[];

@@ -5,7 +5,6 @@
 #include "walk/key_bindings.h"
 #include "walk/map_slots.h"
 #include "walk/message_line.h"
-#include "walk/walk_frame.h"
 #include "walk/walk_progress.h"
 
 namespace {
@@ -15,17 +14,13 @@ int asked_by = -1;  // the action whose question stands
 // The first key bound to the action, for the question's text.
 const char *key_of(const char *action, char out[input_name_size]) { return first_key_name(action_named(action), out); }
 
-// A transfer that took its stages held the loop: the frame rate starts over,
-// and the presses made meanwhile are dropped. One refused at once held
+// A transfer that took its stages held the loop; one refused at once held
 // nothing.
 act_outcome transfer(void (*move)())
 {
     const int screens = stage_screens_drawn();
     move();
-    if (stage_screens_drawn() == screens)
-        return act_done;
-    restart_frame_rate();
-    return act_transferred;
+    return stage_screens_drawn() == screens ? act_done : act_transferred;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "walk/map_slots.h"
 #include "walk/marks.h"
 #include "walk/message_line.h"
-#include "walk/walk_keys.h"
+#include "walk/overlays.h"
 #include "walk/walk_view.h"
 #include "walk/walker.h"
 #include "world/voxel_map.h"

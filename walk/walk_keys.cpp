@@ -1,18 +1,14 @@
 #include "walk/walk_keys.h"
 
-#include <cstdio>
-
 #include "platform/platform.h"
 #include "shell/input_state.h"
-#include "shell/render_window.h"
-#include "shell/screen.h"
-#include "walk/actions.h"
-#include "walk/automap.h"
+#include "walk/acts.h"
 #include "walk/clock.h"
 #include "walk/key_bindings.h"
-#include "walk/message_line.h"
+#include "walk/overlays.h"
 #include "walk/note_editor.h"
 #include "walk/questions.h"
+#include "walk/walk_frame.h"
 #include "walk/walker.h"
 
 namespace {
@@ -73,39 +69,19 @@ bool modifier_key(int key) { return key == VK_SHIFT || key == VK_CONTROL || key 
 
 act_outcome act(int action, double now, bool glide, unsigned press = 0, int key = 0)
 {
-    const walk_action &row = walk_actions[action];
-    return row.act({row.value, now, glide, press, key});
+    const act_outcome outcome = act_on(action, {walk_actions[action].value, now, glide, press, key});
+    if (outcome == act_reopened) {
+        losses_seen = keyboard_losses;  // the old window's going took the keyboard, not another program
+        return act_done;
+    }
+    // The loop waited for the disk: the frame rate starts over.
+    if (outcome == act_transferred)
+        restart_frame_rate();
+    return outcome;
 }
 
 }  // namespace
 
-unsigned char current_place()
-{
-    if (note_editor_open())
-        return place_note;
-    return full_map_shown ? place_map : place_view;
-}
-
-bool switch_zoom(int zoom, int key)
-{
-    char text[64];
-    if (zoom < 1) {
-        say("Zoom 1 is the smallest");
-        return true;
-    }
-    // Zoom 1 opens on any screen: there is nothing smaller to offer.
-    const zoom_fit fit = fit_zoom(zoom);
-    if (!fit.fits && zoom > 1) {
-        snprintf(text, sizeof text, "Zoom %d needs %d x %d; the screen has %d x %d", zoom, fit.width, fit.height,
-                 fit.room_width, fit.room_height);
-        say(text);
-        return true;
-    }
-    if (!reopen_at_zoom(zoom, key))
-        return false;
-    losses_seen = keyboard_losses;  // the old window's going took the keyboard, not another program
-    return true;
-}
 
 bool walk_escape_quits() { return false; }
 

@@ -8,15 +8,6 @@
 // not reopen the window.
 bool apply_walk_keys();
 
-// Where the player is now (a walk_place).
-unsigned char current_place();
-
-// The window at another zoom that fits its screen, leaving fullscreen, the
-// keys held across it still held; a zoom that does not fit is refused and
-// the message line says why. key: the one that asked, held across the
-// switch. False when the new window could not open.
-bool switch_zoom(int zoom, int key);
-
 // The shell asks on an Escape press: never, since the table's quit and
 // close take Escape. On a close request: false the first time it finds
 // changes no save holds (the message line then asks).
