@@ -3,8 +3,8 @@
 // the walk's keys, without a display; and the questions asked before work
 // is lost, and the letters typed with N.
 #include <gtest/gtest.h>
+#include <unistd.h>  // POSIX, for unsetenv: the zoom rows want a system with no display
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
