@@ -239,7 +239,7 @@ const std::vector<partial> chime = {{1.0f, 1.0f, 0.24f}, {2.0f, 0.22f, 0.12f}, {
 const std::vector<partial> muted = {{1.0f, 1.0f, 0.22f}, {2.0f, 0.35f, 0.15f}, {3.0f, 0.12f, 0.1f}};
 
 // Notes of C major, in Hz.
-constexpr float c4 = 261.63f, e4 = 329.63f, g4 = 392.0f, b4 = 493.88f, c5 = 523.25f, d5 = 587.33f, e5 = 659.26f,
+constexpr float c4 = 261.63f, g4 = 392.0f, b4 = 493.88f, c5 = 523.25f, d5 = 587.33f, e5 = 659.26f,
                 g5 = 783.99f, a5 = 880.0f, b5 = 987.77f, e6 = 1318.51f, eb4 = 311.13f;
 
 wave step()
