@@ -28,13 +28,14 @@ constexpr int fade_frames = 64;
 // Where the limit starts to bend, as a share of full scale.
 constexpr float knee = 0.75f;
 constexpr float full_scale = 32767.0f;
+constexpr float pi = 3.14159265358979f;
 
 void ear_gains(float gain, float pan, float *left, float *right)
 {
     gain = std::clamp(gain, 0.0f, 1.0f);
     pan = std::clamp(pan, -1.0f, 1.0f);
     // Constant power, scaled so that the middle is the sound's own level.
-    const float angle = (pan + 1.0f) * 0.25f * static_cast<float>(M_PI);
+    const float angle = (pan + 1.0f) * 0.25f * pi;
     *left = gain * std::sqrt(2.0f) * std::cos(angle);
     *right = gain * std::sqrt(2.0f) * std::sin(angle);
 }
