@@ -126,16 +126,23 @@ static bool same_state(const XINPUT_GAMEPAD &a, const XINPUT_GAMEPAD &b)
            a.sThumbRY == b.sThumbRY;
 }
 
-static DWORD WINAPI layer_XInputGetState(DWORD user_index, XINPUT_STATE *state)
+// The pad of a user index, or why there is none.
+static DWORD find_pad(DWORD user_index, const void *argument, SDL_GameController **pad)
 {
-    if (user_index >= XUSER_MAX_COUNT || state == nullptr)
+    if (user_index >= XUSER_MAX_COUNT || argument == nullptr)
         return ERROR_BAD_ARGUMENTS;
     if (!pads_started)
         return ERROR_DEVICE_NOT_CONNECTED;
     update_pads();
-    SDL_GameController *pad = pad_slots[user_index];
-    if (pad == nullptr)
-        return ERROR_DEVICE_NOT_CONNECTED;
+    *pad = pad_slots[user_index];
+    return *pad != nullptr ? ERROR_SUCCESS : ERROR_DEVICE_NOT_CONNECTED;
+}
+
+static DWORD WINAPI layer_XInputGetState(DWORD user_index, XINPUT_STATE *state)
+{
+    SDL_GameController *pad = nullptr;
+    if (const DWORD error = find_pad(user_index, state, &pad))
+        return error;
     const XINPUT_GAMEPAD now = read_pad(pad);
     // The packet number moves only when something changed.
     if (!same_state(now, last_state[user_index]))
@@ -150,14 +157,9 @@ static DWORD WINAPI layer_XInputGetState(DWORD user_index, XINPUT_STATE *state)
 // its longest duration, about a minute.
 static DWORD WINAPI layer_XInputSetState(DWORD user_index, XINPUT_VIBRATION *vibration)
 {
-    if (user_index >= XUSER_MAX_COUNT || vibration == nullptr)
-        return ERROR_BAD_ARGUMENTS;
-    if (!pads_started)
-        return ERROR_DEVICE_NOT_CONNECTED;
-    update_pads();
-    SDL_GameController *pad = pad_slots[user_index];
-    if (pad == nullptr)
-        return ERROR_DEVICE_NOT_CONNECTED;
+    SDL_GameController *pad = nullptr;
+    if (const DWORD error = find_pad(user_index, vibration, &pad))
+        return error;
     const bool still = vibration->wLeftMotorSpeed == 0 && vibration->wRightMotorSpeed == 0;
     // A pad without motors takes the request all the same, as XInput's do.
     SDL_GameControllerRumble(pad, vibration->wLeftMotorSpeed, vibration->wRightMotorSpeed, still ? 0 : 0xFFFF);

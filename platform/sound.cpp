@@ -181,7 +181,8 @@ static bool header_usable(const WAVEHDR *header, UINT header_size)
     return header != nullptr && header_size >= sizeof(WAVEHDR) && header->lpData != nullptr;
 }
 
-MMRESULT waveOutPrepareHeader(HWAVEOUT wave_out, LPWAVEHDR header, UINT header_size)
+// A header is prepared and unprepared only while it waits for no play.
+static MMRESULT set_prepared(HWAVEOUT wave_out, LPWAVEHDR header, UINT header_size, bool prepared)
 {
     if (!is_wave_out(wave_out))
         return MMSYSERR_INVALHANDLE;
@@ -190,9 +191,14 @@ MMRESULT waveOutPrepareHeader(HWAVEOUT wave_out, LPWAVEHDR header, UINT header_s
     SDL_LockAudioDevice(wave_out->device);
     const DWORD flags = header->dwFlags;
     if (!(flags & WHDR_INQUEUE))
-        header->dwFlags = flags | WHDR_PREPARED;
+        header->dwFlags = prepared ? flags | WHDR_PREPARED : flags & ~WHDR_PREPARED;
     SDL_UnlockAudioDevice(wave_out->device);
     return (flags & WHDR_INQUEUE) ? WAVERR_STILLPLAYING : MMSYSERR_NOERROR;
+}
+
+MMRESULT waveOutPrepareHeader(HWAVEOUT wave_out, LPWAVEHDR header, UINT header_size)
+{
+    return set_prepared(wave_out, header, header_size, true);
 }
 
 MMRESULT waveOutWrite(HWAVEOUT wave_out, LPWAVEHDR header, UINT header_size)
@@ -225,16 +231,7 @@ MMRESULT waveOutWrite(HWAVEOUT wave_out, LPWAVEHDR header, UINT header_size)
 
 MMRESULT waveOutUnprepareHeader(HWAVEOUT wave_out, LPWAVEHDR header, UINT header_size)
 {
-    if (!is_wave_out(wave_out))
-        return MMSYSERR_INVALHANDLE;
-    if (!header_usable(header, header_size))
-        return MMSYSERR_INVALPARAM;
-    SDL_LockAudioDevice(wave_out->device);
-    const DWORD flags = header->dwFlags;
-    if (!(flags & WHDR_INQUEUE))
-        header->dwFlags = flags & ~WHDR_PREPARED;
-    SDL_UnlockAudioDevice(wave_out->device);
-    return (flags & WHDR_INQUEUE) ? WAVERR_STILLPLAYING : MMSYSERR_NOERROR;
+    return set_prepared(wave_out, header, header_size, false);
 }
 
 MMRESULT waveOutReset(HWAVEOUT wave_out)

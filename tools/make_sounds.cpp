@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/whole_file.h"
 #include "walk/walk_sounds.h"
 #include "world/sounds.h"
 
@@ -465,19 +466,7 @@ bool write_wave(const std::filesystem::path &path, const wave &w)
         const long value = std::lrint(std::clamp(sample, -1.0f, 1.0f) * 32767.0f);
         put16(out, static_cast<uint32_t>(static_cast<int16_t>(value)) & 0xFFFF);
     }
-    std::filesystem::path temp = path;
-    temp += ".part";
-    FILE *f = std::fopen(temp.string().c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    ok = std::fclose(f) == 0 && ok;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temp, path, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return write_whole_file(path, out);
 }
 
 }  // namespace

@@ -195,3 +195,11 @@ double pitch_of(const std::vector<int16_t> &samples, int ear, long from, long to
             ++crossings;
     return to > from ? crossings / 2.0 * 44100.0 / static_cast<double>(to - from) : 0.0;
 }
+
+std::vector<int16_t> sounding_frames(const std::vector<int16_t> &samples)
+{
+    std::vector<int16_t> kept;
+    for (size_t f = 0; f + 1 < samples.size(); f += 2)
+        if (samples[f] != 0 || samples[f + 1] != 0) kept.insert(kept.end(), {samples[f], samples[f + 1]});
+    return kept;
+}

@@ -39,5 +39,8 @@ long first_frame_at(const std::vector<int16_t> &samples, int level, long from = 
 // The largest size of a sample of one ear (0 left, 1 right) over frames
 // [from, to).
 int peak_of(const std::vector<int16_t> &samples, int ear, long from, long to);
+// The frames of a recording where either ear is not silent: what was
+// played, without the silence a busy server fills in when it misses a turn.
+std::vector<int16_t> sounding_frames(const std::vector<int16_t> &samples);
 // The pitch over frames [from, to) of one ear, from its crossings of zero, in Hz.
 double pitch_of(const std::vector<int16_t> &samples, int ear, long from, long to);

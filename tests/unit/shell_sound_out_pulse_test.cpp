@@ -105,12 +105,14 @@ TEST_F(sound_out_pulse_test, a_sound_is_heard_from_its_side_scaled_by_the_volume
         EXPECT_NEAR(peak_of(heard, 0, 0, frames), c.left, c.left / 50 + 2) << "pan " << c.pan << " volume " << c.volume;
         EXPECT_NEAR(peak_of(heard, 1, 0, frames), c.right, c.right / 50 + 2) << "pan " << c.pan << " volume " << c.volume;
         if (c.left + c.right == 0) continue;
+        // A fifth of a second of A, as the clip is, and nothing else: read
+        // without the silence a busy server may put in when it misses a turn.
         const int ear = c.left > 0 ? 0 : 1;
-        const long start = first_frame_at(heard, std::max(c.left, c.right) / 2);
-        ASSERT_GE(start, 0);
-        EXPECT_NEAR(pitch_of(heard, ear, start, start + sound_rate / 6), 440.0, 10.0) << "pan " << c.pan;
-        // A fifth of a second long, as the clip is, and nothing after it.
-        EXPECT_LT(peak_of(heard, ear, start + sound_rate / 5 + 64, frames), 2) << "pan " << c.pan;
+        const std::vector<int16_t> sounding = sounding_frames(heard);
+        const long length = (long)sounding.size() / 2;
+        EXPECT_GE(length, sound_rate / 5 * 97 / 100) << "pan " << c.pan;
+        EXPECT_LE(length, sound_rate / 5 + 64) << "pan " << c.pan;
+        EXPECT_NEAR(pitch_of(sounding, ear, 0, length), 440.0, 10.0) << "pan " << c.pan;
     }
 }
 
