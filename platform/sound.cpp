@@ -261,5 +261,14 @@ MMRESULT waveOutClose(HWAVEOUT wave_out)
         return WAVERR_STILLPLAYING;
     SDL_CloseAudioDevice(wave_out->device);
     *wave_out = HWAVEOUT__{};
+    // The last one closed gives the sound system back, its connection to
+    // the sound server with it.
+    bool any_open = false;
+    for (const HWAVEOUT__ &w : wave_outs)
+        any_open = any_open || w.open;
+    if (!any_open && audio_ready) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audio_ready = false;
+    }
     return MMSYSERR_NOERROR;
 }

@@ -303,6 +303,7 @@ TEST_F(load_wave_test, each_sound_that_does_not_load_is_named_once_and_stays_sil
     EXPECT_EQ(clips[0].frames, 6);
     EXPECT_EQ(clips[1].samples, nullptr);
     EXPECT_EQ(clips[2].samples, nullptr);
+    release_sound(&clips[0]);
 }
 
 TEST(made_sounds, every_sound_of_the_walk_loads_short_and_under_full_scale)
