@@ -13,7 +13,6 @@
 #include "walk/message_line.h"
 #include "walk/note_editor.h"
 #include "walk/walk_frame.h"
-#include "walk/walk_progress.h"
 #include "walk/walker.h"
 #include "world/state.h"
 #include "world/textures.h"
@@ -227,15 +226,10 @@ bool apply_walk_keys()
         } else if (key == VK_ESCAPE) {
             close_full_map();  // with no map shown, Escape is the loop's
         } else if (key == VK_F11 || key == VK_F12) {
-            const int screens = stage_screens_drawn();
-            if (key == VK_F11)
-                save_chosen_map();
-            else
-                load_chosen_map();
             // A transfer that took its stages held the loop: the frame rate
             // starts over, and the presses made meanwhile are dropped. One
             // refused at once held nothing.
-            if (stage_screens_drawn() != screens) {
+            if (key == VK_F11 ? save_chosen_map() : load_chosen_map()) {
                 restart_frame_rate();
                 transferred = true;
             }
