@@ -15,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,10 +37,17 @@ namespace fs = std::filesystem;
 constexpr int slot = 2;
 const std::string map_name = "map/2.map", seen_name = "map/2.seen", lock_name = "map/2.map.lock";
 
+// In one read: the sweep reads 16 MB files hundreds of times, and a
+// character at a time is most of its run in a build without optimisation.
 std::string get(const std::string &name)
 {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ifstream in(name, std::ios::binary | std::ios::ate);
+    if (!in)
+        return "";
+    std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 void put(const std::string &name, const std::string &content)
