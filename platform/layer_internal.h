@@ -66,6 +66,8 @@ void layer_focus_lost(HWND window);
 // A window's configure and reparent events (x, y relative to its parent).
 void layer_window_configured(unsigned long x_window, int x, int y, int width, int height, bool synthetic);
 void layer_window_reparented(unsigned long x_window, bool into_frame);
+// Another client destroyed the window: the program is told to quit.
+void layer_window_destroyed(unsigned long x_window);
 bool layer_video_ready();
 bool layer_x11_driver();  // key and focus events come as X events
 
@@ -79,6 +81,8 @@ bool layer_open_input();  // false: the display cannot be reached
 bool layer_has_x_input();
 void layer_take_in_events();  // what has reached the connection, no round trip
 void layer_watch_window(unsigned long x_window);
+// The first error code of the server's extension of that name, -1 without it.
+int layer_x_first_error(const char *extension);
 // Names a new window's class after the program and gives it the icon, as
 // _NET_WM_ICON's cardinals (none: no icon); before it is shown.
 void layer_name_window(unsigned long x_window, const uint32_t *icon, size_t icon_count);

@@ -288,6 +288,8 @@ void layer_pump_sdl()
 {
     if (!layer_video_ready())
         return;
+    // Windows destroyed from outside come on our own connection.
+    layer_take_in_events();
     // One pump, then the queue: SDL_PollEvent would pump again for each event.
     SDL_PumpEvents();
     SDL_Event event;
