@@ -105,7 +105,14 @@ bool layer_keyboard_event(const _XEvent &event);  // true: a mapping or layout e
 void layer_keyboard_mapping_changed();  // seen on another connection: read the keymap again
 int layer_keyboard_group();  // the layout (XKB group) in force now, 0 to 3
 int layer_vk_of_key(unsigned int keycode, int group);  // 0: no key the program can bind
-// The Windows-1252 character the key types in this modifier and group
-// state (an X event's state field), or -1 for none.
-int layer_char_of_key(unsigned int keycode, unsigned int state);
+// Keys that type or compose but stand for no key the program can bind
+// come as this virtual key, as Windows sends keys it has no code for.
+const int vk_unbound = 0xFF;
+bool layer_key_types(unsigned int keycode, unsigned int state);  // a character or a dead key
+// The Windows-1252 characters a press of the key types in this modifier
+// and group state (an X event's state field), through the compose rules
+// of the locale: none while a dead key waits, two where a dead key does
+// not combine with the key after it. Returns how many.
+int layer_chars_of_key(unsigned int keycode, unsigned int state, int chars[2]);
+void layer_compose_reset();  // a dead key pressed before is forgotten
 int layer_vk_of_scancode(int scancode);

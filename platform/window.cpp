@@ -314,6 +314,34 @@ static void watch_x_errors()
 
 // ---- the display -------------------------------------------------------------------
 
+// SDL's input method takes a dead key and the key after it out of the
+// events it hands on, so no key-down would come for either; the layout's
+// compose rules are applied to the keys here (keyboard.cpp, which has read
+// them by now). SDL starts its input method with no rules and no server,
+// which then lets every key through; the environment is put back after.
+static void without_input_method(bool starting)
+{
+    static const char *const names[] = {"XCOMPOSEFILE", "XMODIFIERS"};
+    static const char *const empty[] = {"/dev/null", "@im=none"};
+    static char *saved[2];
+    static bool had[2];
+    for (int i = 0; i < 2; i++) {
+        if (starting) {
+            const char *value = getenv(names[i]);
+            had[i] = value != nullptr;
+            saved[i] = value ? strdup(value) : nullptr;
+            setenv(names[i], empty[i], 1);
+        } else {
+            if (had[i] && saved[i])
+                setenv(names[i], saved[i], 1);
+            else
+                unsetenv(names[i]);
+            free(saved[i]);
+            saved[i] = nullptr;
+        }
+    }
+}
+
 static bool video_ready = false;
 static bool x11_driver = false;
 
@@ -348,7 +376,10 @@ static bool open_video()
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // Nor does it drop a click that comes just after the window got the focus.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    without_input_method(true);
+    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    without_input_method(false);
+    if (started != 0) {
         layer_fail(layer_error_video, "cannot start the video system: %s", SDL_GetError());
         return false;
     }
