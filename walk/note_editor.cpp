@@ -7,6 +7,7 @@
 #include "frame/lines.h"
 #include "shell/input_state.h"
 #include "text/text_draw.h"
+#include "walk/letters.h"
 #include "walk/marks.h"
 #include "walk/message_line.h"
 #include "walk/walk_view.h"
@@ -64,7 +65,7 @@ void take_typed_note(unsigned before_press)
         } else if (c == '\b') {
             if (length > 0)
                 text[--length] = '\0';
-        } else if (c >= 32 && c != 127 && length < note_chars) {
+        } else if (letter_drawable(static_cast<unsigned char>(c)) && length < note_chars) {
             text[length++] = static_cast<char>(c);
             text[length] = '\0';
         }
@@ -75,12 +76,13 @@ void draw_note_editor()
 {
     if (!open)
         return;
-    snprintf(text_line, sizeof text_line, "NOTE: %s_", text);
+    char line[8 + note_chars];
+    snprintf(line, sizeof line, "NOTE: %s_", text);
     const int width = 8 * (6 + note_chars + 1);
     const int left = (frame_width - width) / 2;
     fill_box(left - 5, editor_y - 27, left + width + 4, editor_y + 4, edge[0], edge[1], edge[2]);
     fill_box(left - 4, editor_y - 26, left + width + 3, editor_y + 3, box[0], box[1], box[2]);
-    draw_text_c(left, editor_y, ink[0], ink[1], ink[2]);
+    draw_letters(line, left, editor_y, ink[0], ink[1], ink[2]);
     snprintf(text_line, sizeof text_line, "Enter keeps it, Esc drops it");
     draw_text_a(left, editor_y - 17, edge[0], edge[1], edge[2]);
 }

@@ -9,6 +9,7 @@
 #include "walk/automap.h"
 #include "walk/explored.h"
 #include "walk/hints.h"
+#include "walk/letters.h"
 #include "walk/map_cells.h"
 #include "walk/map_colours.h"
 #include "walk/map_slots.h"
@@ -139,7 +140,8 @@ void boxed_line(const char *text, int y, const unsigned char rgb[3])
     const int length = static_cast<int>(std::strlen(text));
     const int x = centred_x(length);
     fill_box(x - 4, y - 13, x + 8 * length + 3, y, panel[0], panel[1], panel[2]);
-    text_c(text, x, y, rgb);
+    // A note may hold letters past 127.
+    draw_letters(text, x, y, rgb[0], rgb[1], rgb[2]);
 }
 
 }  // namespace
