@@ -11,6 +11,7 @@
 #include "text/text_draw.h"
 #include "walk/explored.h"
 #include "walk/map_colours.h"
+#include "walk/map_view.h"
 #include "walk/marks.h"
 #include "walk/walk_view.h"
 #include "walk/walker.h"
@@ -28,6 +29,9 @@ constexpr int map_top = full_map_top;
 constexpr int map_bottom = map_top - map_rows * cell_px + 1;  // the frame row of the bottom cells' bottom pixels
 
 int clamp(int v, int low, int high) { return v < low ? low : v > high ? high : v; }
+
+// The map keeps the walker in the middle until an edge of the level shows.
+map_view shown_view() { return map_view_centred(cell_px, walker_x, walker_y); }
 
 void plot(int x, int y, const unsigned char rgb[3]) { plot_pixel(x, y, rgb[0], rgb[1], rgb[2]); }
 
@@ -74,20 +78,12 @@ void full_map_step_level(int by)
 
 void full_map_origin(int *column, int *row)
 {
-    *column = clamp(walker_x - map_columns / 2, 0, map_size - map_columns);
-    *row = clamp(walker_y - map_rows / 2, 0, map_size - map_rows);
+    const map_view view = shown_view();
+    *column = view.column;
+    *row = view.row;
 }
 
-bool full_map_cell_at(int fx, int fy, int *x, int *y)
-{
-    if (fx < 0 || fx >= map_columns * cell_px || fy < map_bottom || fy > map_top)
-        return false;
-    int ox, oy;
-    full_map_origin(&ox, &oy);
-    *x = ox + fx / cell_px;
-    *y = oy + (map_top - fy) / cell_px;
-    return true;
-}
+bool full_map_cell_at(int fx, int fy, int *x, int *y) { return map_view_cell_at(shown_view(), fx, fy, x, y); }
 
 const char *full_map_note()
 {
@@ -112,17 +108,21 @@ void draw_full_map()
     fill_box(0, view_bottom, frame_width - 1, map_bottom - 1, full_map_unknown[0], full_map_unknown[1],
              full_map_unknown[2]);
 
-    int ox, oy;
-    full_map_origin(&ox, &oy);
+    const map_view view = shown_view();
     const int level = full_map_level;
-    for (int r = 0; r < map_rows; ++r)
-        for (int c = 0; c < map_columns; ++c)
-            draw_map_cell(c * cell_px, map_top - r * cell_px, ox + c, oy + r, level, full_map_rock, full_map_unknown);
+    int left, top;
+    for (int y = view.row; y < view.row + map_view_rows(view.cell_px); ++y)
+        for (int x = view.column; x < view.column + map_view_columns(view.cell_px); ++x) {
+            map_view_square(view, x, y, &left, &top);
+            draw_map_cell(left, top, x, y, level, full_map_rock, full_map_unknown);
+        }
 
-    if (level == walker_level)
-        draw_walker_arrow((walker_x - ox) * cell_px, map_top - (walker_y - oy) * cell_px, walker_facing);
-    else
-        draw_walker_elsewhere(ox, oy);
+    if (level == walker_level) {
+        map_view_square(view, walker_x, walker_y, &left, &top);
+        draw_walker_arrow(left, top, walker_facing);
+    } else {
+        draw_walker_elsewhere(view.column, view.row);
+    }
 
     if (level == walker_level)
         snprintf(text_line, sizeof text_line, "LEVEL %d", level);
