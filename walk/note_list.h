@@ -29,7 +29,7 @@ void erase_note_filter();
 const char *note_filter();
 
 int listed_note_count();
-listed_note listed_note_at(int row);
+listed_note listed_note_at(int row);  // row from 0 to listed_note_count() - 1
 // The chosen row, -1 when nothing is listed. Moves stay within the list.
 int chosen_note_row();
 void move_note_choice(int by);

@@ -16,12 +16,16 @@ namespace {
 
 class known_way : public ::testing::Test {
   protected:
-    void SetUp() override
+    void SetUp() override { fresh_maps(); }
+    void TearDown() override { free_rock_maps(); }
+
+    // Every cell rock and none explored, for each row of a table.
+    static void fresh_maps()
     {
+        free_rock_maps();
         make_rock_maps();
         forget_explored();
     }
-    void TearDown() override { free_rock_maps(); }
 
     static void open_explored(int x, int y, int level)
     {
@@ -83,8 +87,7 @@ TEST_F(known_way, finds_the_fewest_moves_through_explored_open_cells_on_and_betw
         {"a way up never seen", {"S#T", ",,,"}, north, way_none, 0},
     };
     for (const auto &r : rows) {
-        make_rock_maps();
-        forget_explored();
+        fresh_maps();
         int from[3] = {-1, -1, -1}, to[3] = {-1, -1, -1};
         for (int l = 0; l < 3 && r.levels[l]; ++l) {
             int x = left, y = top;
@@ -137,8 +140,7 @@ TEST_F(known_way, keeps_to_a_few_levels_and_says_when_the_goal_is_further)
         {"to the highest level", map_levels - way_levels, map_levels - 1, way_found},
     };
     for (const auto &r : rows) {
-        make_rock_maps();
-        forget_explored();
+        fresh_maps();
         const int low = r.from_level < r.to_level ? r.from_level : r.to_level;
         const int high = r.from_level < r.to_level ? r.to_level : r.from_level;
         for (int l = low; l <= high; ++l)
