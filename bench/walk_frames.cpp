@@ -1,5 +1,6 @@
 // uda_walk's frames against uda's, in one process on the current display:
-// frames/s at zoom 3 of both programs' frame passes, the cells each walk
+// frames/s at zoom 3 of both programs' frame passes, the walk's in
+// fullscreen at the biggest zoom the display holds beside its window's, the cells each walk
 // frame hands to GL, and the share of those cells that shows at least one
 // pixel. The walk frames go round a fixed tour of the carved dungeon, the
 // way a walker would go. For comparison, the same frame with a plain flood
@@ -16,6 +17,7 @@
 #include "shell/frame_skeleton.h"
 #include "uda/compose.h"
 #include "shell/render_window.h"
+#include "shell/screen.h"
 #include "support/bench_window.h"
 #include "frame/frame_layers.h"
 #include "walk/automap.h"
@@ -128,7 +130,7 @@ void flood_fill_cells(const eye_frame &eye)
 
 void present_and_swap()
 {
-    present_frame();
+    present_shown_frame();
     SwapBuffers(device_context);
 }
 
@@ -150,10 +152,15 @@ void frame_with(const eye_frame &eye, Choose choose)
 // zoom over `backdrop`; the program's state is already started. False if
 // no window opened.
 template <typename Pass>
-bool time_frames(benchmark::State &state, void (*backdrop)(), Pass pass)
+bool time_frames(benchmark::State &state, void (*backdrop)(), Pass pass, bool fullscreen = false)
 {
     if (!open_window_at(static_cast<int>(state.range(0)))) {
         state.SkipWithError("no window");
+        return false;
+    }
+    if (fullscreen && !enter_fullscreen()) {
+        state.SkipWithError("no fullscreen");
+        close_render_window();
         return false;
     }
     backdrop();
@@ -189,6 +196,25 @@ void walk_frame(benchmark::State &state)
     });
     if (timed)
         state.counters["cells"] = cells / static_cast<double>(state.iterations());
+}
+
+// The same tour in fullscreen over the display's monitor, at the biggest
+// zoom it holds (the counter "zoom"), beside the window's walk_frame.
+void walk_fullscreen_frame(benchmark::State &state)
+{
+    start_walk_state();
+    size_t stop = 0;
+    int zoom = 0;
+    time_frames(
+        state, paint_walk_backdrop,
+        [&] {
+            go_to(tour[stop++ % tour.size()]);
+            compose_walk_frame();
+            present_and_swap();
+            zoom = shown_frame().zoom;
+        },
+        true);
+    state.counters["zoom"] = zoom;
 }
 
 // The same tour with the full map shown in place of the view.
@@ -328,6 +354,7 @@ void flood_fill_cells_showing(benchmark::State &state) { measure_showing(state, 
 // same load on a shared machine.
 BENCHMARK(uda_frame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(walk_frame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(walk_fullscreen_frame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(walk_full_map_frame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(walk_busiest_frame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(flood_fill_frame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();

@@ -101,10 +101,11 @@ foreach(program IN LISTS uda_programs)
     # Built into the .exe: its icon (packaging/icons/, from make_icons) and
     # version information.
     set(icon ${uda_packaging}/icons/${program}.ico)
+    set(manifest ${uda_packaging}/program.manifest)
     set(product "${uda_title}")
     configure_file(${uda_packaging}/program.rc.in ${uda_generated}/${program}.rc @ONLY)
     target_sources(${program} PRIVATE ${uda_generated}/${program}.rc)
-    set_property(SOURCE ${uda_generated}/${program}.rc APPEND PROPERTY OBJECT_DEPENDS ${icon})
+    set_property(SOURCE ${uda_generated}/${program}.rc APPEND PROPERTY OBJECT_DEPENDS ${icon} ${manifest})
     continue()
   endif()
   set(id ${uda_id_prefix}.${program})
@@ -155,8 +156,13 @@ if(NOT WIN32 AND uda_installed_programs)
   install(PROGRAMS ${uda_generated}/run DESTINATION . COMPONENT run_folder)
 endif()
 # The MIT terms go with every copy: the run folders carry them beside the
-# programs (the .deb has them in its copyright file).
-install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT run_folder)
+# programs (the .deb has them in its copyright file). On Windows as
+# LICENSE.txt, which a double-click opens.
+if(WIN32)
+  install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT run_folder)
+else()
+  install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT run_folder)
+endif()
 
 set(CPACK_PACKAGE_NAME uda)
 set(CPACK_PACKAGE_VERSION ${uda_version})
@@ -180,6 +186,9 @@ if(WIN32)
   # %LOCALAPPDATA%\Programs\uda.
   set(CPACK_MODULE_PATH ${uda_packaging})
   set(CPACK_UDA_ICON ${uda_packaging}/icons/uda.ico)
+  # The installer's own version information.
+  set(CPACK_UDA_COPYRIGHT "${copyright}")
+  set(CPACK_UDA_VERSION_QUAD "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
   set(CPACK_UDA_TITLES)
   foreach(program IN LISTS uda_installed_programs)
     list(APPEND CPACK_UDA_TITLES "${${program}_title}")

@@ -149,6 +149,7 @@ bool layer_open_input()
 }
 
 bool layer_has_x_input() { return x_display != nullptr; }
+Display *layer_x_connection() { return x_display; }
 
 // The executable's own name, which desktop entries name as the window's
 // class: "uda" and "uda_walk" however they were started.

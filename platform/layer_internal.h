@@ -74,9 +74,12 @@ void layer_post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void layer_remove_messages(HWND window);
 void layer_pump_sdl();
 
+struct _XDisplay;
+
 // input.cpp: the X connection of our own and the input state it keeps.
 bool layer_open_input();  // false: the display cannot be reached
 bool layer_has_x_input();
+_XDisplay *layer_x_connection();  // null without one
 void layer_take_in_events();  // what has reached the connection, no round trip
 void layer_watch_window(unsigned long x_window);
 // Names a new window's class after the program and gives it the icon, as
@@ -94,7 +97,6 @@ void layer_pointer_moved_in_window();
 void layer_round_trip_made();  // Xlib may now hold events that reached the socket
 
 // keyboard.cpp: the layout in force, over the given connection.
-struct _XDisplay;
 union _XEvent;
 void layer_open_keyboard(_XDisplay *display);
 bool layer_keyboard_event(const _XEvent &event);  // true: a mapping or layout event, taken in

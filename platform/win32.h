@@ -174,6 +174,7 @@ typedef OVERLAPPED *LPOVERLAPPED;
 #define WM_CHAR 0x0102
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
+#define WM_SYSCHAR 0x0106
 #define WM_SYSCOMMAND 0x0112
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
@@ -273,6 +274,37 @@ typedef OVERLAPPED *LPOVERLAPPED;
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
 
+// ---- monitors, and placing a window on one ---------------------------------------
+struct HMONITOR__;
+typedef HMONITOR__ *HMONITOR;
+
+struct MONITORINFO {
+    DWORD cbSize;
+    RECT rcMonitor;  // the whole monitor, in screen coordinates
+    RECT rcWork;     // the part of it that panels and task bars leave
+    DWORD dwFlags;
+};
+typedef MONITORINFO *LPMONITORINFO;
+
+#define MONITOR_DEFAULTTONULL 0x00000000
+#define MONITOR_DEFAULTTOPRIMARY 0x00000001
+#define MONITOR_DEFAULTTONEAREST 0x00000002
+#define MONITORINFOF_PRIMARY 0x00000001
+
+#define HWND_TOP ((HWND)0)
+#define SWP_NOSIZE 0x0001
+#define SWP_NOMOVE 0x0002
+#define SWP_NOZORDER 0x0004
+#define SWP_NOACTIVATE 0x0010
+#define SWP_FRAMECHANGED 0x0020
+#define SWP_SHOWWINDOW 0x0040
+#define SWP_NOOWNERZORDER 0x0200
+
+HMONITOR MonitorFromWindow(HWND window, DWORD flags);
+HMONITOR MonitorFromPoint(POINT point, DWORD flags);
+BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info);
+BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags);
+
 // ---- pixel formats -------------------------------------------------------------
 #define PFD_DOUBLEBUFFER 0x00000001
 #define PFD_DRAW_TO_WINDOW 0x00000004
@@ -332,6 +364,7 @@ typedef OVERLAPPED *LPOVERLAPPED;
 #define ERROR_CLASS_ALREADY_EXISTS 1410
 #define ERROR_CLASS_DOES_NOT_EXIST 1411
 #define ERROR_CLASS_HAS_WINDOWS 1412
+#define ERROR_INVALID_MONITOR_HANDLE 1461
 #define ERROR_RESOURCE_NAME_NOT_FOUND 1814
 #define ERROR_CANT_ACCESS_FILE 1920
 #define ERROR_CANT_RESOLVE_FILENAME 1921

@@ -661,6 +661,32 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL)
     return TRUE;
 }
 
+// A move and a size as MoveWindow makes them, what the flags keep kept; the
+// top of the stacking order by a raise, and shown if asked.
+BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags)
+{
+    RECT now;
+    if (!GetWindowRect(window, &now))
+        return FALSE;
+    if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+        if (flags & SWP_NOMOVE) {
+            x = now.left;
+            y = now.top;
+        }
+        if (flags & SWP_NOSIZE) {
+            width = now.right - now.left;
+            height = now.bottom - now.top;
+        }
+        MoveWindow(window, x, y, width, height, TRUE);
+    }
+    if ((flags & SWP_SHOWWINDOW) && !(flags & SWP_NOACTIVATE))
+        ShowWindow(window, SW_SHOW);
+    if (window_record *record = record_of(window))
+        if (!(flags & SWP_NOZORDER) && insert_after == HWND_TOP)
+            SDL_RaiseWindow(record->sdl);
+    return TRUE;
+}
+
 static window_record *record_of_x(unsigned long x_window)
 {
     return record_of(layer_window_of_x(x_window));

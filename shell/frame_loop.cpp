@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "frame/frame_layers.h"
+#include "shell/frame_skeleton.h"
 #include "shell/input_state.h"
 #include "shell/progress.h"
 #include "shell/render_window.h"
+#include "shell/screen.h"
 #include "world/map_files.h"
 #include "world/textures.h"
 #include "world/voxel_map.h"
@@ -65,7 +67,7 @@ loop_pass_result frame_loop_pass(const program_record &program)
         return pass_end_loop;
     if (escape_ends_loop(program))
         return pass_end_loop;
-    present_frame();
+    present_shown_frame();
     SwapBuffers(device_context);
     if (!program.bindings())
         return pass_window_lost;
@@ -95,11 +97,20 @@ int run_frame_loop(const program_record &program)
 int run_program(const program_record &program)
 {
     running_program = &program;
+    window_fits_screen = program.fits_screen;
+    alt_keys_taken = program.takes_alt_keys;
     load_start_textures(program.name);
     create_maps();
     if (program.prepare)
         program.prepare();
     report_map_stages_to(show_program_stage);
+    // A window that would not fit its screen opens at the biggest zoom that
+    // does.
+    if (window_fits_screen) {
+        const zoom_fit fit = fit_zoom(zoom_factor);
+        if (!fit.fits)
+            zoom_factor = fit.biggest;
+    }
     if (!open_at_zoom(program.window_title, zoom_factor)) {
         report_window_failure(program);
         return exit_window_lost;

@@ -27,6 +27,12 @@ struct program_record {
     // Asked on a close request (the window manager's, Alt+F4); null: it
     // always quits.
     bool (*close_quits)();
+    // The window stays on its screen: it opens centred in its monitor's
+    // work area, and the program takes only zooms that fit there
+    // (shell/screen.h). False: centred on the screen whatever its size.
+    bool fits_screen;
+    // Keys pressed with Alt come in the queue of presses too (input_state.h).
+    bool takes_alt_keys;
 };
 
 // What one pass of the frame loop leads to.

@@ -30,5 +30,12 @@ void start_gl_merge();
 frame_box finish_gl_merge();
 void merge_gl_render();
 
-// The crosshair at the cursor, mapped onto the frame through the window.
+// The cursor's frame point, mapped through the window's rectangle, or in
+// fullscreen through the frame's own place on the screen.
+void cursor_on_frame(int *cx, int *cy);
+// The crosshair at the cursor, mapped onto the frame so.
 void draw_crosshair();
+
+// present_frame where the frame is shown: over the whole window, or in
+// fullscreen at its place, black around it.
+void present_shown_frame();

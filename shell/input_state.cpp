@@ -10,17 +10,18 @@ int mouse_button[3];
 unsigned char window_active = 1;  // not minimised
 
 unsigned keyboard_losses;
+bool alt_keys_taken;
 bool (*close_request_quits)();
 
 // Oldest first; when full, the oldest goes.
-template <int size>
-struct byte_queue {
-    unsigned char held[size];
+template <typename value_type, int size>
+struct small_queue {
+    value_type held[size];
     int first, count;
 };
 
-template <int size>
-static void put(byte_queue<size> &queue, unsigned char value)
+template <typename value_type, int size>
+static void put(small_queue<value_type, size> &queue, value_type value)
 {
     if (queue.count == size) {
         queue.first = (queue.first + 1) % size;
@@ -30,8 +31,8 @@ static void put(byte_queue<size> &queue, unsigned char value)
     ++queue.count;
 }
 
-template <int size>
-static int take(byte_queue<size> &queue)
+template <typename value_type, int size>
+static int take(small_queue<value_type, size> &queue)
 {
     if (queue.count == 0)
         return -1;
@@ -41,8 +42,8 @@ static int take(byte_queue<size> &queue)
     return value;
 }
 
-static byte_queue<key_press_queue_size> presses;
-static byte_queue<typed_queue_size> typed;
+static small_queue<unsigned short, key_press_queue_size> presses;  // codes, key_with_alt among them
+static small_queue<unsigned char, typed_queue_size> typed;
 
 int take_key_press() { return take(presses); }
 int take_typed_char() { return take(typed); }
@@ -50,7 +51,7 @@ int take_typed_char() { return take(typed); }
 static void count_press(int virtual_key)
 {
     ++key_presses[virtual_key];
-    put(presses, static_cast<unsigned char>(virtual_key));
+    put(presses, static_cast<unsigned short>(virtual_key));
 }
 
 bool pressed_since(int virtual_key, unsigned *seen)
@@ -102,6 +103,16 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_KEYDOWN:
         set_key(wParam, 1);
         return 0;
+    case WM_SYSKEYDOWN:
+        // Bit 29: Alt is held (F10 comes without it); bit 30: a repeat. The
+        // default procedure still sees it, for Alt+F4.
+        if (alt_keys_taken && wParam < 256 && wParam != VK_MENU && (lParam & (1 << 29)) && !(lParam & (1 << 30)))
+            put(presses, static_cast<unsigned short>(key_with_alt | wParam));
+        break;
+    case WM_SYSCHAR:
+        if (alt_keys_taken)
+            return 0;
+        break;
     case WM_KEYUP:
         set_key(wParam, 0);
         return 0;

@@ -16,6 +16,12 @@ bool pressed_since(int virtual_key, unsigned *seen);
 // the oldest press is dropped.
 constexpr int key_press_queue_size = 64;
 int take_key_press();
+// A key pressed with Alt comes as a system key, which leaves key_down and
+// key_presses alone. For a program that takes them, its presses come in
+// the queue too, as key_with_alt plus the virtual-key code, and the
+// characters they type make no menu beep.
+constexpr int key_with_alt = 0x100;
+extern bool alt_keys_taken;
 // Characters typed, as WM_CHAR hands them (Windows-1252, with 8 for
 // Backspace, 13 for Enter, 27 for Escape), oldest first: -1 when none is
 // left. When it is full the oldest is dropped.

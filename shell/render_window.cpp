@@ -30,6 +30,10 @@ static const DWORD window_style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 static bool pixel_format_filled = false;
 // The text of the last window asked for: a zoom switch's new window has it too.
 static const char *window_title = "";
+// Where a program whose window fits the screen opens its next one: centred
+// in this work area (that of the monitor the last window was on).
+static RECT opening_area;
+static bool opening_in_area = false;
 
 // Keeps "<step> failed: <the system's reason>" for the caller to show. Taken
 // before anything is released, since releasing may change the last error.
@@ -108,6 +112,14 @@ bool open_render_window(const char *title, int width, int height, int bits, unsi
     // and a window larger than the screen is not clamped.
     int x = screen_width / 2 - width / 2;
     int y = screen_height / 2 - height / 2;
+    if (opening_in_area) {
+        // Its top-left corner stays in the area even when the window is
+        // bigger.
+        x = opening_area.left + (opening_area.right - opening_area.left - width) / 2;
+        y = opening_area.top + (opening_area.bottom - opening_area.top - height) / 2;
+        x = x > opening_area.left ? x : opening_area.left;
+        y = y > opening_area.top ? y : opening_area.top;
+    }
 
     main_window = CreateWindowExA(window_ex_style, class_name, title, window_style, x, y,
                                   WindowRect.right - WindowRect.left, WindowRect.bottom - WindowRect.top,
@@ -147,17 +159,55 @@ bool open_render_window(const char *title, int width, int height, int bits, unsi
     return true;
 }
 
+// At a zoom, centred in the work area a program that fits the screen opens
+// its window in.
+static bool open_in_area(const char *title, int zoom, bool in_area, const RECT &area)
+{
+    opening_in_area = in_area;
+    opening_area = area;
+    return open_render_window(title, frame_width * zoom, frame_height * zoom, 16, fullscreen_flag);
+}
+
+bool window_fits_screen = false;
+bool fullscreen_shown = false;
+
+static screen_area area_of(HMONITOR monitor)
+{
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (monitor && GetMonitorInfoA(monitor, &info))
+        return screen_area{info.rcMonitor, info.rcWork};
+    // No monitor to ask: the screen, as the system metrics give it.
+    const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return screen_area{screen, screen};
+}
+
+screen_area window_screen()
+{
+    if (main_window)
+        return area_of(MonitorFromWindow(main_window, MONITOR_DEFAULTTONEAREST));
+    return area_of(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+}
+
+// Only a program that fits the screen asks which one it is.
+static RECT work_area_for_window()
+{
+    return window_fits_screen ? window_screen().work : RECT{};
+}
+
 bool open_at_zoom(const char *title, int zoom)
 {
-    return open_render_window(title, frame_width * zoom, frame_height * zoom, 16, fullscreen_flag);
+    return open_in_area(title, zoom, window_fits_screen, work_area_for_window());
 }
 
 bool reopen_at_zoom(int zoom, int key)
 {
+    // The new window opens on the monitor the old one was on.
+    const RECT area = work_area_for_window();
     zoom_factor = zoom;
     forget_presses_unheard();
     close_render_window();
-    if (!open_at_zoom(window_title, zoom))
+    if (!open_in_area(window_title, zoom, window_fits_screen, area))
         return false;
     key_down[key] = 0;
     count_presses_unheard();
@@ -175,6 +225,7 @@ void move_window_to_cursor()
 
 void close_render_window()
 {
+    fullscreen_shown = false;
     if (render_context) {
         wglMakeCurrent(nullptr, nullptr);
         wglDeleteContext(render_context);

@@ -18,6 +18,26 @@ extern int zoom_factor;
 // "CreateWindowExA failed: no display"; empty after a good open.
 extern char render_window_error[256];
 
+// One monitor, in screen pixels: all of it, and what panels and task bars
+// leave of it.
+struct screen_area {
+    RECT monitor;
+    RECT work;
+};
+
+// The monitor the render window is on (the nearest one); with no window,
+// the primary monitor, where a new window opens.
+screen_area window_screen();
+
+// A program whose window stays on the screen (its record says so): the
+// window opens centred in its monitor's work area rather than on the
+// screen, and the zooms it takes are those that fit.
+extern bool window_fits_screen;
+
+// Set while the window covers its whole monitor (shell/screen.h makes it
+// so); a closed window is a window again.
+extern bool fullscreen_shown;
+
 bool open_render_window(const char *title, int width, int height, int bits, unsigned char fullscreen);
 
 // The window at zoom 1..4 (320 x 240 times the zoom) with the program's

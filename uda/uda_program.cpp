@@ -14,4 +14,6 @@ const program_record uda_program = {
     .draw_over_stage = nullptr,  // the stage's line alone
     .escape_quits = nullptr,     // always
     .close_quits = nullptr,      // always
+    .fits_screen = false,        // centred on the screen at every zoom, whatever its size
+    .takes_alt_keys = false,     // Alt's keys are the system's
 };

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "shell/input_state.h"
 #include "shell/render_window.h"
+#include "shell/screen.h"
 #include "text/text_draw.h"
 #include "walk/explored.h"
 #include "walk/map_colours.h"
@@ -87,9 +88,10 @@ bool full_map_cell_at(int fx, int fy, int *x, int *y) { return map_view_cell_at(
 
 const char *full_map_note()
 {
-    // The pointer as the crosshair maps it, from the window's client
-    // position and size.
-    const RECT client = {0, 0, frame_width * zoom_factor, frame_height * zoom_factor};
+    // The pointer as the crosshair maps it, from its client position and
+    // the frame's place in the window.
+    const frame_place f = shown_frame();
+    const RECT client = {f.left, f.top, f.left + frame_width * f.zoom, f.top + frame_height * f.zoom};
     const POINT pointer = {mouse_x, mouse_y};
     int x, y;
     if (full_map_cell_at(cursor_to_frame_x(pointer, client, 0), cursor_to_frame_y(pointer, client, 0), &x, &y) &&

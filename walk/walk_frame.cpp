@@ -4,6 +4,7 @@
 #include "shell/frame_skeleton.h"
 #include "shell/input_state.h"
 #include "shell/render_window.h"
+#include "shell/screen.h"
 #include "walk/automap.h"
 #include "walk/clock.h"
 #include "walk/explored.h"
@@ -52,7 +53,8 @@ void follow_look(double now)
         look_from_y = mouse_y;
     }
     if (held) {
-        const float zoom = static_cast<float>(zoom_factor >= 1 ? zoom_factor : 1);
+        const int shown_zoom = shown_frame().zoom;
+        const float zoom = static_cast<float>(shown_zoom >= 1 ? shown_zoom : 1);
         look_walker(static_cast<float>(mouse_x - look_from_x) / zoom * look_degrees_per_pixel,
                     static_cast<float>(look_from_y - mouse_y) / zoom * look_degrees_per_pixel);
     } else if (look_held) {

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "shell/input_state.h"
 #include "shell/render_window.h"
+#include "shell/screen.h"
 #include "walk/automap.h"
 #include "walk/cell_edits.h"
 #include "walk/clock.h"
@@ -118,12 +119,54 @@ void let_go_of_released()
     held_count = kept;
 }
 
-bool switch_zoom(int key)
+bool control_held() { return key_down[VK_CONTROL] || key_pressed(VK_CONTROL); }
+
+// The zoom a key asks for: F1-F4 their own, Ctrl+= and Ctrl+- a step from
+// the window's (0 below zoom 1).
+constexpr int no_zoom = -1;
+int zoom_of_key(int key)
 {
-    if (!reopen_at_zoom(key - VK_F1 + 1, key))
+    if (key >= VK_F1 && key <= VK_F4)
+        return key - VK_F1 + 1;
+    if ((key == VK_OEM_PLUS || key == VK_OEM_MINUS) && control_held())
+        return zoom_factor + (key == VK_OEM_PLUS ? 1 : -1);
+    return no_zoom;
+}
+
+// The window at a zoom that fits its screen, leaving fullscreen; a zoom
+// that does not fit is refused and the message line says why. False when
+// the new window cannot be opened.
+bool switch_zoom(int zoom, int key)
+{
+    char text[64];
+    const zoom_fit fit = fit_zoom(zoom);
+    if (zoom < 1) {
+        say("Zoom 1 is the smallest");
+        return true;
+    }
+    // Zoom 1 opens on any screen: there is nothing smaller to offer.
+    if (!fit.fits && zoom > 1) {
+        snprintf(text, sizeof text, "Zoom %d needs %d x %d; the screen has %d x %d", zoom, fit.width, fit.height,
+                 fit.room_width, fit.room_height);
+        say(text);
+        return true;
+    }
+    if (!reopen_at_zoom(zoom, key))
         return false;
     losses_seen = keyboard_losses;  // the old window's going took the keyboard, not another program
     return true;
+}
+
+void toggle_fullscreen()
+{
+    char text[64];
+    if (fullscreen_shown) {
+        leave_fullscreen();
+        clear_message();
+    } else if (enter_fullscreen()) {
+        snprintf(text, sizeof text, "Fullscreen, zoom %d: Alt+Enter leaves", shown_frame().zoom);
+        say(text);
+    }
 }
 
 // A transfer keeps the loop away while the disk works, and the presses made
@@ -134,8 +177,6 @@ bool drop_presses = false;
 // Escape or a close request found unsaved changes and asked; another key
 // takes the question back.
 bool quit_asked = false;
-
-bool control_held() { return key_down[VK_CONTROL] || key_pressed(VK_CONTROL); }
 
 void toggle_mark_here(cell_mark kind)
 {
@@ -180,7 +221,7 @@ bool apply_walk_keys()
 {
     const double now = clock_ms();
     bool transferred = false;
-    int late_zoom = -1;  // the last zoom key pressed during a transfer
+    int late_zoom = no_zoom, late_zoom_key = 0;  // the zoom the last zoom key pressed during a transfer asked for
     int pressed_move = -1;
     if (note_editor_open() && !drop_presses)
         take_typed_note();
@@ -189,11 +230,18 @@ bool apply_walk_keys()
             quit_asked = false;
             clear_message();
         }
-        if (key >= VK_F1 && key <= VK_F4) {
-            if (drop_presses || transferred)
-                late_zoom = key;
-            else if (!switch_zoom(key))
+        if (const int zoom = zoom_of_key(key); zoom != no_zoom) {
+            if (drop_presses || transferred) {
+                late_zoom = zoom;
+                late_zoom_key = key;
+            } else if (!switch_zoom(zoom, key)) {
                 return false;
+            }
+            continue;
+        }
+        if (key == (key_with_alt | VK_RETURN)) {
+            if (!drop_presses && !transferred)
+                toggle_fullscreen();
             continue;
         }
         if (key >= VK_F5 && key < VK_F5 + texture_count) {
@@ -256,7 +304,7 @@ bool apply_walk_keys()
         }
     }
     drop_presses = transferred;
-    if (late_zoom >= 0 && !switch_zoom(late_zoom))
+    if (late_zoom != no_zoom && !switch_zoom(late_zoom, late_zoom_key))
         return false;
 
     let_go_of_released();

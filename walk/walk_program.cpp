@@ -29,4 +29,6 @@ const program_record walk_program = {
     .draw_over_stage = draw_walk_stage,  // the stage's bar
     .escape_quits = walk_escape_quits,  // not while the full map or a note takes it, nor unasked with changes
     .close_quits = walk_close_quits,    // not unasked with changes
+    .fits_screen = true,                // inside the work area, at zooms that fit it
+    .takes_alt_keys = true,             // Alt+Enter: fullscreen
 };

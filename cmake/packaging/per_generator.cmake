@@ -28,6 +28,9 @@ if(CPACK_GENERATOR STREQUAL "TGZ")
   set(CPACK_POST_BUILD_SCRIPTS ${CPACK_UDA_PACKAGING_DIR}/sorted_archive.cmake)
 endif()
 if(CPACK_GENERATOR STREQUAL "DEB")
+  # The ar members' modes as dpkg-deb writes them, whatever the umask
+  # (deb_member_modes.cmake).
+  set(CPACK_POST_BUILD_SCRIPTS ${CPACK_UDA_PACKAGING_DIR}/deb_member_modes.cmake)
   set(CPACK_INSTALL_CMAKE_PROJECTS "${CPACK_UDA_BINARY_DIR};uda;deb;/")
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 else()

@@ -129,11 +129,15 @@ class walk_fixture : public ::testing::Test {
         x_pause(s, ms);
         ASSERT_TRUE(x_grab_window(s, &shot));
     }
-    // Frame pixel (fx, fy), rows counted from the bottom, at zoom 3.
+    // Where the frame is in the window (its top-left corner, window pixels)
+    // and its zoom.
+    int frame_left = 0, frame_top = 0, zoom = 3;
+    // Frame pixel (fx, fy), rows counted from the bottom, in the middle of
+    // its zoom x zoom window pixels.
     int at(int fx, int fy) const
     {
         unsigned char p[3] = {0, 0, 0};
-        x_pixel(shot, 3 * fx + 1, 3 * (239 - fy) + 1, p);
+        x_pixel(shot, frame_left + zoom * fx + zoom / 2, frame_top + zoom * (239 - fy) + zoom / 2, p);
         return p[0] << 16 | p[1] << 8 | p[2];
     }
     // The view above the message line: what the walker sees, with the

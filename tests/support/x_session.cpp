@@ -345,10 +345,10 @@ bool x_grab_area(x_session &s, int x, int y, int width, int height, x_picture *p
     return true;
 }
 
-bool x_crosshair_shown(x_session &s, int zoom, int fx, int fy)
+bool x_crosshair_shown(x_session &s, int zoom, int fx, int fy, int left, int top)
 {
     x_picture area;
-    if (!x_grab_area(s, (fx - 4) * zoom, (239 - fy - 4) * zoom, 9 * zoom, 9 * zoom, &area))
+    if (!x_grab_area(s, left + (fx - 4) * zoom, top + (239 - fy - 4) * zoom, 9 * zoom, 9 * zoom, &area))
         return false;
     const int points[5][2] = {{0, 0}, {3, 0}, {-3, 0}, {0, 3}, {0, -3}};
     for (const auto &p : points) {

@@ -87,8 +87,9 @@ bool x_grab_window(x_session &s, x_picture *picture);
 // A part of them: width x height window pixels from (x, y), y from the top.
 bool x_grab_area(x_session &s, int x, int y, int width, int height, x_picture *picture);
 // Is the program's crosshair drawn with its centre on frame pixel (fx, fy)
-// at this zoom? Its centre and a point on each arm are white.
-bool x_crosshair_shown(x_session &s, int zoom, int fx, int fy);
+// at this zoom, the frame's top-left corner at window pixel (left, top)?
+// Its centre and a point on each arm are white.
+bool x_crosshair_shown(x_session &s, int zoom, int fx, int fy, int left = 0, int top = 0);
 // RGB at window x, y (y from the top); false outside the picture.
 bool x_pixel(const x_picture &picture, int x, int y, unsigned char rgb[3]);
 // Writes a binary PPM, to look at a picture when a test fails.

@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <chrono>
@@ -376,6 +377,49 @@ TEST_F(wine, uda_walk_walks_as_the_linux_build_does)
             x_save_ppm(c.windows_picture, "/tmp/uda_wine_walk_windows.ppm");
         }
     }
+}
+
+// Alt+Enter through Windows' own monitor and window calls: uda_walk.exe's
+// window covers the screen, the frame at the biggest zoom that fits it,
+// centred, black around, the crosshair under the pointer; Alt+Enter again
+// gives the window back at its place.
+TEST_F(wine, alt_enter_makes_uda_walk_fullscreen_and_gives_the_window_back)
+{
+    x_session s = windows_session(uda_walk_exe);
+    start_windows(s);
+    int wx, wy, ww, wh;
+    ASSERT_TRUE(x_window_geometry(s, &wx, &wy, &ww, &wh));
+    auto alt_enter = [&] {
+        x_key(s, XK_Alt_L, true);
+        x_pause(s, 30);
+        x_tap_key(s, XK_Return);
+        x_key(s, XK_Alt_L, false);
+    };
+    x_move_pointer(s, screen_width / 2, screen_height / 2);
+    alt_enter();
+    EXPECT_TRUE(x_wait_until(s, 10000, [&] {
+        int x, y, w, h;
+        return x_window_geometry(s, &x, &y, &w, &h) && x == 0 && y == 0 && w == screen_width && h == screen_height;
+    })) << "the window does not cover the screen";
+    const int zoom = std::min(screen_width / 320, screen_height / 240);
+    const int left = (screen_width - 320 * zoom) / 2, top = (screen_height - 240 * zoom) / 2;
+    const int fx = 100, fy = 120;
+    x_move_pointer(s, left + fx * zoom + zoom / 2, top + (239 - fy) * zoom + zoom / 2);
+    EXPECT_TRUE(x_wait_until(s, 5000, [&] { return x_crosshair_shown(s, zoom, fx, fy, left, top); }))
+        << "the crosshair is not under the pointer at zoom " << zoom;
+    x_picture shot;
+    unsigned char corner[3] = {1, 1, 1}, far_corner[3] = {1, 1, 1};
+    ASSERT_TRUE(x_grab_window(s, &shot));
+    x_pixel(shot, 0, 0, corner);
+    x_pixel(shot, shot.width - 1, shot.height - 1, far_corner);
+    EXPECT_EQ(corner[0] | corner[1] | corner[2] | far_corner[0] | far_corner[1] | far_corner[2], 0)
+        << "black around the frame";
+    alt_enter();
+    EXPECT_TRUE(x_wait_until(s, 10000, [&] {
+        int x, y, w, h;
+        return x_window_geometry(s, &x, &y, &w, &h) && x == wx && y == wy && w == ww && h == wh;
+    })) << "the window did not come back";
+    x_end(s);
 }
 
 // Wine writes what the program hands OutputDebugStringA on its debug
