@@ -20,11 +20,12 @@ namespace {
 //   (i32 each) and its look, degrees right and up (f32 each); then the
 //   marked cells (a u32 count, then each cell's index, u32, and kinds, u8)
 //   and the notes (a u32 count, then each cell's index, u32, the text's
-//   length, u8, and the text).
+//   length, u8, and the text); from version 4 a note may be longer.
 // Versions 1 and 2 are still read: what they do not hold stays as it was
 // (the walker's place) or is left empty (the marks and notes).
 constexpr char seen_magic[7] = {'U', 'D', 'A', 'S', 'E', 'E', 'N'};
-constexpr char seen_version = '3';
+constexpr char seen_version = '4';
+constexpr unsigned v3_note_chars = 24;
 constexpr DWORD v1_header_bytes = 8 + 3 * 4;
 constexpr DWORD v2_header_bytes = v1_header_bytes + 8;
 constexpr DWORD place_bytes = 4 * 4 + 2 * 4;
@@ -129,7 +130,7 @@ struct seen_extras {
     unsigned note_count;
 };
 
-bool read_extras(const unsigned char *p, DWORD length, seen_extras *extras)
+bool read_extras(const unsigned char *p, DWORD length, unsigned longest_note, seen_extras *extras)
 {
     const unsigned char *const end = p + length;
     if (length < place_bytes + 4)
@@ -157,7 +158,7 @@ bool read_extras(const unsigned char *p, DWORD length, seen_extras *extras)
         if (end - p < static_cast<ptrdiff_t>(note_head_bytes))
             return false;
         const unsigned chars = p[4];
-        if (get_u32(p) >= static_cast<unsigned>(map_cells) || chars == 0 || chars > note_chars ||
+        if (get_u32(p) >= static_cast<unsigned>(map_cells) || chars == 0 || chars > longest_note ||
             end - p < static_cast<ptrdiff_t>(note_head_bytes + chars) ||
             std::memchr(p + note_head_bytes, 0, chars) != nullptr)
             return false;
@@ -207,7 +208,8 @@ const char *take_seen_file(const unsigned char *data, DWORD length, uint64_t map
     seen_extras extras{};
     if (version < 3 ? length != header + explored_bytes
                     : length < header + explored_bytes ||
-                          !read_extras(data + header + explored_bytes, length - header - explored_bytes, &extras))
+                          !read_extras(data + header + explored_bytes, length - header - explored_bytes,
+                                       version == 3 ? v3_note_chars : note_chars, &extras))
         return "Explored cells: wrong length";
     if (version >= 2 && get_u64(data + v1_header_bytes) != map_check)
         return "Explored cells of another map: ignored";

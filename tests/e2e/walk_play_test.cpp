@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "support/walk_fixture.h"
-#include "walk/marks.h"
 
 namespace {
 
@@ -328,9 +327,8 @@ TEST_F(walk_play, a_note_typed_on_the_map_is_there_after_a_save_a_quit_and_a_loa
     tap(XK_Tab);
     tap(XK_n);
     grab();
-    const int width = 8 * (6 + note_chars + 1);
     const unsigned char white[3] = {255, 255, 255};
-    EXPECT_EQ(0, line_mismatches("NOTE: hi there_", draw_text_c, (320 - width) / 2, view_bottom + 30, -1, 12, white));
+    EXPECT_EQ(0, line_mismatches("hi there_", draw_text_c, 0, view_bottom + 33, -1, 12, white));
     tap(XK_Escape);
     ASSERT_TRUE(wait_for_message("Note dropped", 3000));
 }

@@ -97,7 +97,7 @@ TEST_F(automap, the_seen_file_brings_back_exactly_what_was_explored)
     const unsigned char *bytes = seen_companion.bytes(0x1234567890abcdefull, &length);
     const std::string whole(reinterpret_cast<const char *>(bytes), length);
     EXPECT_EQ(whole.size(), 28u + 1000000u + 24u + 4u + 4u) << "no marks and no notes";
-    EXPECT_EQ(whole.substr(0, 8), "UDASEEN3");
+    EXPECT_EQ(whole.substr(0, 8), "UDASEEN4");
     const std::string version_2 = "UDASEEN2" + whole.substr(8, 20) + whole.substr(28, 1000000);
     const std::string version_1 = "UDASEEN1" + whole.substr(8, 12) + whole.substr(28, 1000000);
 
@@ -116,7 +116,7 @@ TEST_F(automap, the_seen_file_brings_back_exactly_what_was_explored)
 }
 
 // Version 3 keeps where the walker stood and how it looked, the marks and
-// the notes; damaged, none of it is taken.
+// the notes (version 4 longer notes); damaged, none of it is taken.
 TEST_F(automap, the_seen_file_keeps_the_place_the_marks_and_the_notes)
 {
     open_cell(60, 61, 62);
@@ -157,10 +157,14 @@ TEST_F(automap, the_seen_file_keeps_the_place_the_marks_and_the_notes)
     const size_t notes = extras + 4 + 2 * 5;
     long_note[notes + 4 + 4] = static_cast<char>(note_chars + 1);
     nul_in_note[notes + 4 + 5 + 2] = '\0';
+    // Version 3 held notes of up to 24 characters, and is read as it was.
+    std::string v3_long = whole;
+    v3_long[7] = '3';
     const struct {
         const char *name;
         std::string content;
     } rows[] = {
+        {"a version 3 note past 24", v3_long},
         {"a mark past the map", bad_index}, {"a mark of no kind", bad_kind},   {"a note too long", long_note},
         {"a note with a NUL", nul_in_note}, {"cut in the notes", whole.substr(0, whole.size() - 1)},
         {"a byte past the notes", whole + "x"},
@@ -174,6 +178,14 @@ TEST_F(automap, the_seen_file_keeps_the_place_the_marks_and_the_notes)
         EXPECT_EQ(cell_marks(9, 9, 9), mark_way) << r.name << ": the marks are as they were";
         EXPECT_FALSE(place_from_seen_file(&x, &y, &level, &facing, &yaw, &pitch)) << r.name;
     }
+    forget_marks();
+    ASSERT_TRUE(set_note(4, 5, 6, std::string(24, 'y').c_str()));
+    const unsigned char *short_bytes = seen_companion.bytes(9, &length);
+    std::string v3_short(reinterpret_cast<const char *>(short_bytes), length);
+    v3_short[7] = '3';
+    forget_marks();
+    EXPECT_EQ(nullptr, seen_companion.take(reinterpret_cast<const unsigned char *>(v3_short.data()), length, 9));
+    EXPECT_EQ(std::string(cell_note(4, 5, 6)), std::string(24, 'y')) << "a version 3 file's notes";
 }
 
 TEST_F(automap, a_seen_file_of_another_map_or_not_whole_is_not_taken)

@@ -8,6 +8,7 @@
 
 #include "support/rock_maps.h"
 #include "walk/marks.h"
+#include "walk/note_editor.h"
 #include "walk/note_list.h"
 
 namespace {
@@ -124,6 +125,37 @@ TEST_F(note_list, narrows_to_the_notes_holding_the_text_typed_in_either_case)
         ASSERT_TRUE(type_note_filter('e'));
     EXPECT_FALSE(type_note_filter('e'));
     EXPECT_EQ(std::string(note_filter_chars, 'e'), note_filter());
+}
+
+}  // namespace
+
+namespace {
+
+// A note on two lines: whole when it fits one, else cut at a space that
+// lets both parts fit, else at the line's end; the longest fits in two.
+TEST(split_note, cuts_at_a_space_that_lets_both_lines_fit)
+{
+    const std::string forty(40, 'a'), eighty(80, 'b');
+    const std::string words = "THE WAY DOWN IS BEHIND THE SECOND DOOR ON THE LEFT, AFTER THE POOL";
+    const struct {
+        std::string text, first, second;
+    } rows[] = {
+        {"", "", ""},
+        {forty, forty, ""},
+        {forty + "x", forty, "x"},
+        {eighty, std::string(40, 'b'), std::string(40, 'b')},
+        {words, "THE WAY DOWN IS BEHIND THE SECOND DOOR", "ON THE LEFT, AFTER THE POOL"},
+        // A space early enough to cut at would leave too much for line two.
+        {"A " + std::string(77, 'c'), "A " + std::string(38, 'c'), std::string(39, 'c')},
+        {std::string(39, 'd') + " " + std::string(40, 'e'), std::string(39, 'd'), std::string(40, 'e')},
+    };
+    for (const auto &r : rows) {
+        char first[note_line_chars + 1], second[note_line_chars + 1];
+        const int lines = split_note(r.text.c_str(), first, second);
+        EXPECT_EQ(lines, r.second.empty() ? 1 : 2) << r.text;
+        EXPECT_EQ(first, r.first) << r.text;
+        EXPECT_EQ(second, r.second) << r.text;
+    }
 }
 
 }  // namespace
