@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "support/rock_maps.h"
 #include "walk/explored.h"
+#include "walk/clock.h"
 #include "walk/known_way.h"
+#include "walk/message_line.h"
+#include "walk/way_walk.h"
 #include "walk/walker.h"
 #include "world/voxel_map.h"
 
@@ -179,6 +183,50 @@ TEST_F(known_way, finds_a_way_that_winds_through_a_whole_level)
     ASSERT_EQ(way_found, got.outcome);
     EXPECT_EQ(cells - 1, got.moves);
     EXPECT_EQ("", follow(got.moves, south, from, to));
+}
+
+}  // namespace
+
+namespace {
+
+// Walking a way found: one gliding move each time the last has been shown,
+// until the goal; a move the map blocks stops it where the walker is; a
+// goal with no way moves nothing.
+TEST_F(known_way, the_walk_along_a_way_moves_at_a_held_keys_pace_to_its_end)
+{
+    for (int x = 10; x <= 13; ++x)
+        open_explored(x, 20, 60);
+    open_explored(13, 19, 60);
+    ASSERT_TRUE(place_walker(10, 20, 60, north));
+    ASSERT_TRUE(start_way_walk(13, 19, 60));
+    EXPECT_EQ(way_walk_moves_left(), 4);
+    double now = 0;
+    int made = 0, frames = 0;
+    for (; way_walk_going() && frames < 1000; ++frames, now += 16)
+        made += go_on_way_walk(now);
+    settle_walker();
+    EXPECT_EQ(made, 4);
+    EXPECT_GT(frames, 4 * 5) << "each move shown before the next";
+    EXPECT_EQ((std::vector<int>{walker_x, walker_y, walker_level, walker_facing}),
+              (std::vector<int>{13, 19, 60, north}));
+
+    // Blocked part-way: it stops where it was.
+    ASSERT_TRUE(place_walker(10, 20, 60, north));
+    ASSERT_TRUE(start_way_walk(13, 20, 60));
+    EXPECT_TRUE(go_on_way_walk(now += 1000));
+    settle_walker();
+    dungeon_map[cell_index(12, 20, 60)] = 1;
+    EXPECT_FALSE(go_on_way_walk(now += 1000));
+    EXPECT_FALSE(way_walk_going());
+    EXPECT_STREQ(shown_message(clock_ms()), "Stopped: the way is blocked");
+    EXPECT_EQ(walker_x, 11);
+
+    // No way: nothing starts.
+    ASSERT_FALSE(start_way_walk(13, 19, 60));
+    EXPECT_FALSE(way_walk_going());
+    EXPECT_STREQ(shown_message(clock_ms()), "No known way there");
+    EXPECT_FALSE(go_on_way_walk(now += 1000));
+    EXPECT_EQ(walker_x, 11);
 }
 
 }  // namespace
