@@ -66,6 +66,12 @@ void draw_map_cell(int left, int top, int x, int y, int level, const unsigned ch
 void draw_map_cell(const map_target &target, int left, int top, int x, int y, int level, const unsigned char rock[3],
                    const unsigned char unknown[3])
 {
+    draw_map_cell(target, left, top, map_cell_px, x, y, level, rock, unknown);
+}
+
+void draw_map_cell(const map_target &target, int left, int top, int cell_px, int x, int y, int level,
+                   const unsigned char rock[3], const unsigned char unknown[3])
+{
     const map_shade shade = explored_shade(x, y, level);
     // Each kind of mark the cell holds takes a share of its columns.
     const unsigned char *fills[3] = {shade == shade_rock ? rock : shade == shade_open ? map_open : unknown};
@@ -88,8 +94,12 @@ void draw_map_cell(const map_target &target, int left, int top, int x, int y, in
             down = cell_is_open(x, y, level - 1);
         }
     }
-    for (int row = 0; row < map_cell_px; ++row)
-        for (int column = 0; column < map_cell_px; ++column) {
+    // A smaller square shows the pattern's outer pixels: its corners, and
+    // the fill at the bottom left.
+    const int last = map_cell_px - 1, sides = cell_px > 1 ? cell_px - 1 : 1;
+    for (int r = 0; r < cell_px; ++r)
+        for (int c = 0; c < cell_px; ++c) {
+            const int row = cell_px > 1 ? r * last / sides : last, column = c * last / sides;
             const char corner = cell_corners[row][column];
             const unsigned char *rgb = fills[column * kinds / map_cell_px];
             if (corner == 'u' && up)
@@ -98,7 +108,7 @@ void draw_map_cell(const map_target &target, int left, int top, int x, int y, in
                 rgb = map_down;
             else if (corner == 'n' && note)
                 rgb = map_note;
-            put(target, left, top, column, row, rgb);
+            put(target, left, top, c, r, rgb);
         }
 }
 

@@ -24,12 +24,16 @@ constexpr map_target frame_target = {nullptr, 0, 0};
 void draw_map_cell(int left, int top, int x, int y, int level, const unsigned char rock[3],
                    const unsigned char unknown[3]);
 // The same into a target; (left, top) in its own pixels, so in a picture
-// the square goes down from row `top`.
+// the square goes down from row `top`. A square of 1 or 2 pixels a side
+// keeps what it can: at 2 the corners and the fill, at 1 the fill.
 void draw_map_cell(const map_target &target, int left, int top, int x, int y, int level, const unsigned char rock[3],
                    const unsigned char unknown[3]);
 
 // The walker's square: dark, with a white arrow pointing the way it faces
 // (a walk_facing), north up.
+void draw_map_cell(const map_target &target, int left, int top, int cell_px, int x, int y, int level,
+                   const unsigned char rock[3], const unsigned char unknown[3]);
+
 void draw_walker_arrow(int left, int top, int facing);
 void draw_walker_arrow(const map_target &target, int left, int top, int facing);
 
