@@ -167,4 +167,44 @@ TEST_F(level_picture, replaces_an_old_picture_and_says_why_when_it_cannot_write)
     EXPECT_FALSE(std::filesystem::exists("map"));
 }
 
+// Squares of 2 and 1 pixels, as the wider zooms of the full map draw them:
+// the pattern's corners and its fill at 2, the fill alone at 1.
+TEST_F(level_picture, smaller_squares_keep_the_corners_and_the_fill)
+{
+    open_explored(wx + 1, wy, wl);
+    dungeon_map[cell_index(wx + 1, wy, wl - 1)] = 0;  // a way down
+    open_explored(wx + 2, wy, wl);
+    dungeon_map[cell_index(wx + 2, wy, wl + 1)] = 0;  // a way up
+    flag_map[cell_index(wx + 2, wy, wl)] = 1;
+    toggle_mark(wx + 2, wy, wl, mark_danger);
+    open_explored(wx + 3, wy, wl);
+    toggle_mark(wx + 3, wy, wl, mark_way);
+    set_note(wx + 3, wy, wl, "a way on");
+    const struct {
+        int x, px;
+        const char *rows;  // top row first, '|' between rows
+    } cases[] = {
+        {wx + 1, 2, "oo|od"}, {wx + 2, 2, "ux|fx"}, {wx + 3, 2, "wn|ww"},
+        {wx + 1, 1, "o"},     {wx + 2, 1, "f"},     {wx + 3, 1, "w"},
+        {wx + 4, 2, "rr|rr"},  // rock beside the explored cells
+    };
+    for (const auto &c : cases) {
+        unsigned char rgb[2 * 2 * 3] = {};
+        draw_map_cell({rgb, c.px, c.px}, 0, 0, c.px, c.x, wy, wl, full_map_rock, full_map_unknown);
+        std::string got;
+        for (int r = 0; r < c.px; ++r) {
+            for (int k = 0; k < c.px; ++k) {
+                const unsigned char *p = rgb + 3 * (r * c.px + k);
+                const int colour = p[0] << 16 | p[1] << 8 | p[2];
+                char letter = '*';
+                for (char l : std::string("ofxwnudr"))
+                    letter = map_letter_colour(l) == colour ? l : letter;
+                got += letter;
+            }
+            got += r + 1 < c.px ? "|" : "";
+        }
+        EXPECT_EQ(got, c.rows) << "cell " << c.x - wx << " at " << c.px << " px";
+    }
+}
+
 }  // namespace
