@@ -253,6 +253,14 @@ int change_box(const map_box &box, int level, bool dig)
     int changed = 0;
     for (int y = cut.y0; y <= cut.y1; ++y)
         for (int x = cut.x0; x <= cut.x1; ++x) {
+            // A box dug shows whole on the map: its open cells never seen
+            // become explored with the rest, in the same step.
+            if (dig && cell_is_open(x, y, level) && !cell_explored(x, y, level)) {
+                cell_change &c = before_change(x, y, level);
+                mark_explored(x, y, level);
+                after_change(c);
+                continue;
+            }
             // Never the outer wall, never rock where the walker stands.
             if (cell_in_outer_shell(x, y, level) || (dig ? !cell_is_rock(x, y, level) : !cell_is_open(x, y, level)))
                 continue;

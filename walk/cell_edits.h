@@ -16,7 +16,8 @@ constexpr int line_edit_cells = 16;
 int change_line_pointed_at(bool dig, double now_ms);
 // Every rock cell of the box on the level dug out, or every open one
 // filled, but the outer wall and the walker's cell; the part of the box
-// outside the map is left out. Returns the cells changed.
+// outside the map is left out, and a dig makes the box's open cells
+// explored. Returns the cells dug or filled.
 int change_box(const map_box &box, int level, bool dig);
 
 // Takes back the last edit not yet taken back (Backspace, Ctrl+Z), or does

@@ -10,6 +10,7 @@
 #include "walk/cell_edits.h"
 #include "walk/clock.h"
 #include "walk/map_slots.h"
+#include "walk/map_tools.h"
 #include "walk/marks.h"
 #include "walk/message_line.h"
 #include "walk/note_editor.h"
@@ -201,6 +202,65 @@ bool quit_or_ask()
     return false;
 }
 
+// A big box asks first: the same key again goes ahead.
+int box_asked = 0;
+
+void change_box_or_ask(int key)
+{
+    const long cells = map_box_size();
+    if (cells > big_box_cells && box_asked != key) {
+        box_asked = key;
+        char text[64];
+        snprintf(text, sizeof text, "%s %ld cells? %s again to go ahead", key == VK_DELETE ? "Dig" : "Fill", cells,
+                 key == VK_DELETE ? "Delete" : "Insert");
+        say(text);
+        return;
+    }
+    box_asked = 0;
+    change_map_box(key == VK_DELETE);
+}
+
+// The full map's own keys, and the list of notes over it; true when the
+// key was taken.
+bool map_key(int key)
+{
+    if (note_list_shown()) {
+        if (key == VK_UP || key == VK_DOWN)
+            choose_listed_note(key == VK_UP ? -1 : +1);
+        else if (key == VK_RETURN)
+            show_chosen_note();
+        else if (key == VK_ESCAPE)
+            close_note_list();
+        return true;  // the rest are typed into the text that finds
+    }
+    const walk_move move = move_of_key(key);
+    if (move != no_move && move != move_up && move != move_down) {
+        const int east = move == move_left || move == turn_left ? -1 : move == move_right || move == turn_right ? 1 : 0;
+        const int south = move == move_forward ? -1 : move == move_back ? 1 : 0;
+        pan_full_map(east, south);
+        return true;
+    }
+    if ((key == VK_OEM_PLUS || key == VK_OEM_MINUS) && !control_held()) {
+        zoom_full_map(key == VK_OEM_PLUS ? +1 : -1);
+        return true;
+    }
+    switch (key) {
+    case 'C': centre_full_map(); return true;
+    case 'L': open_note_list(); return true;
+    case 'P': write_shown_level_picture(); return true;
+    case 'V': toggle_walk_shows_map(); return true;
+    case VK_DELETE:
+    case VK_INSERT: change_box_or_ask(key); return true;
+    case VK_ESCAPE:
+        // A box picked goes first, then the map.
+        if (map_box_size() == 0)
+            return false;
+        drop_map_box();
+        return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 bool walk_escape_quits()
@@ -225,7 +285,12 @@ bool apply_walk_keys()
     int pressed_move = -1;
     if (note_editor_open() && !drop_presses)
         take_typed_note();
+    follow_map_pointer();
+    if (note_list_shown())
+        take_note_list_letters();
     for (int key; (key = take_key_press()) >= 0;) {
+        if (stop_walking_on_press())
+            continue;
         if (key != VK_ESCAPE && quit_asked) {
             quit_asked = false;
             clear_message();
@@ -250,13 +315,19 @@ bool apply_walk_keys()
         }
         if (drop_presses || transferred || note_editor_open())
             continue;
+        if (key != VK_DELETE && key != VK_INSERT)
+            box_asked = 0;
+        if (full_map_shown && map_key(key))
+            continue;
         const walk_move move = move_of_key(key);
         if (move != no_move) {
             // On the full map Page Up and Page Down go through its levels;
             // nothing moves.
             if (full_map_shown) {
-                if (key == VK_PRIOR || key == VK_NEXT)
+                if (key == VK_PRIOR || key == VK_NEXT) {
                     full_map_step_level(key == VK_PRIOR ? +1 : -1);
+                    drop_map_box();
+                }
                 continue;
             }
             hold(key, now);
@@ -299,6 +370,8 @@ bool apply_walk_keys()
             // No cell changes from the full map.
         } else if (key == VK_SPACE) {
             toggle_flag_pointed_at(now);
+        } else if ((key == VK_DELETE || key == VK_INSERT) && (key_down[VK_SHIFT] || key_pressed(VK_SHIFT))) {
+            change_line_pointed_at(key == VK_DELETE, now);
         } else if (key == VK_DELETE || key == VK_INSERT) {
             change_cell_pointed_at(key == VK_DELETE, now);
         }
@@ -307,6 +380,7 @@ bool apply_walk_keys()
     if (late_zoom != no_zoom && !switch_zoom(late_zoom, late_zoom_key))
         return false;
 
+    go_on_walking(now);
     let_go_of_released();
     if (held_count > 0 && !full_map_shown && !transferred && held[held_count - 1] != pressed_move) {
         const int key = held[held_count - 1];
