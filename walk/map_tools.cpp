@@ -31,7 +31,6 @@ constexpr unsigned char box_edge[3] = {255, 255, 255};
 constexpr unsigned char list_box[3] = {22, 26, 38};
 constexpr unsigned char list_edge[3] = {255, 214, 120};
 constexpr unsigned char list_ink[3] = {230, 230, 240};
-constexpr unsigned char list_chosen[3] = {255, 214, 120};
 // A press and release no further apart than this many frame pixels is a
 // click, not a drag.
 constexpr int click_slop = 2;
@@ -161,7 +160,7 @@ void draw_box_outline()
 
 // The list's rows: the chosen one among them, the text typed above.
 constexpr int list_rows = 10;
-constexpr int list_top = map_area_top - 4, list_step = 13;
+constexpr int list_top = note_list_top, list_step = note_list_step;
 
 void draw_note_list()
 {
@@ -177,15 +176,19 @@ void draw_note_list()
     const int first = std::clamp(chosen - list_rows / 2, 0, std::max(0, count - list_rows));
     for (int row = first; row < count && row < first + list_rows; ++row) {
         const listed_note note = listed_note_at(row);
+        // The place, then what fits of the text (font_c has every letter a
+        // note may hold), cut with ".." where it goes on.
+        constexpr int row_chars = 38;
         char where[24];
-        snprintf(where, sizeof where, "L%d %d,%d ", note.level, note.x, note.y);
-        // What fits of the text on the row, font_a beside the place.
-        snprintf(text_line, sizeof text_line, "%s%.52s", where, note.text);
-        const unsigned char *ink = row == chosen ? list_chosen : list_ink;
-        const int y = list_top - (row - first + 1) * list_step - 2;
+        const int place = snprintf(where, sizeof where, "L%d %d,%d ", note.level, note.x, note.y);
+        const int room = row_chars - place;
+        const bool cut = static_cast<int>(std::strlen(note.text)) > room;
+        snprintf(text_line, sizeof text_line, "%s%.*s%s", where, cut ? room - 2 : room, note.text, cut ? ".." : "");
+        const unsigned char *ink = row == chosen ? note_list_chosen : list_ink;
+        const int y = note_list_row_y(row - first);
         if (row == chosen)
-            fill_box(4, y - 9, frame_width - 5, y + 2, 48, 56, 84);
-        draw_text_a(8, y, ink[0], ink[1], ink[2]);
+            fill_box(4, y - 12, frame_width - 5, y, 48, 56, 84);
+        draw_text_c(8, y, ink[0], ink[1], ink[2]);
     }
     if (count == 0) {
         snprintf(text_line, sizeof text_line, "%s", note_count() == 0 ? "No notes yet: N on the map writes one"

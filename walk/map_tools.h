@@ -52,4 +52,9 @@ void write_shown_level_picture();
 // The box's outline and size (its line under the map's title), and the
 // list, over the map.
 constexpr int map_box_line_y = 184;  // font_a
+// The list's rows in font_c, row i's top at note_list_row_y(i), the chosen
+// one in note_list_chosen.
+constexpr int note_list_top = map_area_top - 4, note_list_step = 13;
+constexpr int note_list_row_y(int i) { return note_list_top - (i + 1) * note_list_step - 1; }
+constexpr unsigned char note_list_chosen[3] = {255, 214, 120};
 void draw_map_tools();
