@@ -34,9 +34,9 @@ const char *const help_lines[3] = {
 };
 // In their place while the full map is shown.
 const char *const map_help_lines[3] = {
-    "PgUp/PgDn: the level above / below",
-    "N: a note here; pointer: a cell's note",
-    "Tab or Esc: back to the view",
+    "Keys/drag pan +/- zoom C centre PgUp/Dn",
+    "Click: walk V where N note L list P png",
+    "Right drag: box Del/Ins Tab/Esc back",
 };
 
 void fill_rows(unsigned char *layer, int first, int last, const unsigned char rgb[3])
