@@ -1,15 +1,16 @@
 # Installing and packaging.
 #
 # cmake --install lays out one run folder, the way the programs expect to be
-# started: the programs, bmp_cube/ with the textures, an empty map/ and the
-# LICENSE side by side (component run_folder). CPack packs that folder as a
-# .tar.gz on Linux, and as a .zip and a per-user installer from the Windows
-# cross build.
+# started: the programs, bmp_cube/ with the textures, sounds/ with the
+# walk's sounds, an empty map/ and the LICENSE side by side (component
+# run_folder). CPack packs that folder as a .tar.gz on Linux, and as a .zip
+# and a per-user installer from the Windows cross build.
 #
 # The .deb installs under /usr instead (component deb), laid out as Debian
 # lays out games: for each program a launcher in games/, the program in
-# lib/games/uda/, the textures in share/games/uda/bmp_cube/, a desktop
-# entry, AppStream data, icons and a manual page. The launcher gives the
+# lib/games/uda/, the textures in share/games/uda/bmp_cube/ and the sounds
+# in share/games/uda/sounds/, a desktop entry, AppStream data, icons and a
+# manual page. The launcher gives the
 # user a run folder of their own, $XDG_DATA_HOME/uda, so that maps never
 # land in the installed tree.
 
@@ -44,11 +45,14 @@ file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE copyright REGEX "^Copyright " LIMIT_COU
 set(version_commas "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
 
 if(CMAKE_CROSSCOMPILING)
-  # make_textures cannot run here: take the textures a native build made.
+  # make_textures and make_sounds cannot run here: take what a native build made.
   set(UDA_TEXTURE_DIR "" CACHE PATH "A native build's bmp_cube/, for installing the cross build")
+  set(UDA_SOUND_DIR "" CACHE PATH "A native build's sounds/, for installing the cross build")
   set(uda_texture_dir "${UDA_TEXTURE_DIR}")
+  set(uda_sound_dir "${UDA_SOUND_DIR}")
 else()
   set(uda_texture_dir "$<TARGET_FILE_DIR:uda>/bmp_cube")
+  set(uda_sound_dir "$<TARGET_FILE_DIR:uda_walk>/sounds")
 endif()
 
 # Under /usr, relative to the prefix; the launcher finds the others from
@@ -56,6 +60,7 @@ endif()
 set(uda_launcher_dir games)
 set(program_dir lib/games/uda)
 set(texture_dir share/games/uda/bmp_cube)
+set(sound_dir share/games/uda/sounds)
 set(uda_packaging ${CMAKE_CURRENT_LIST_DIR}/packaging)
 set(uda_generated ${CMAKE_BINARY_DIR}/packaging)
 # The package's folders as Debian wants them, whatever the umask.
@@ -136,15 +141,19 @@ if(NOT WIN32)
           COMPONENT deb EXCLUDE_FROM_ALL)
 endif()
 
-if(CMAKE_CROSSCOMPILING AND NOT UDA_TEXTURE_DIR)
-  install(CODE "message(FATAL_ERROR \"Set UDA_TEXTURE_DIR to a native build's bmp_cube/ to install the cross build\")"
+if(CMAKE_CROSSCOMPILING AND (NOT UDA_TEXTURE_DIR OR NOT UDA_SOUND_DIR))
+  install(CODE "message(FATAL_ERROR \"Set UDA_TEXTURE_DIR and UDA_SOUND_DIR to a native build's bmp_cube/ and sounds/ to install the cross build\")"
           COMPONENT run_folder)
 else()
   install(DIRECTORY ${uda_texture_dir}/ DESTINATION bmp_cube COMPONENT run_folder
           FILES_MATCHING PATTERN "*.bmp")
+  install(DIRECTORY ${uda_sound_dir}/ DESTINATION sounds COMPONENT run_folder
+          FILES_MATCHING PATTERN "*.wav")
   if(NOT WIN32)
     install(DIRECTORY ${uda_texture_dir}/ DESTINATION ${texture_dir} COMPONENT deb EXCLUDE_FROM_ALL
             FILES_MATCHING PATTERN "*.bmp")
+    install(DIRECTORY ${uda_sound_dir}/ DESTINATION ${sound_dir} COMPONENT deb EXCLUDE_FROM_ALL
+            FILES_MATCHING PATTERN "*.wav")
   endif()
 endif()
 install(DIRECTORY DESTINATION map COMPONENT run_folder)

@@ -33,6 +33,8 @@ bool layer_sleep_recorded(DWORD milliseconds);
 DWORD layer_write_limit();
 // testing.cpp: false when the real display size holds.
 bool layer_screen_size_override(int *width, int *height);
+// testing.cpp: true when a test made LoadLibraryA fail for this module.
+bool layer_module_hidden(const char *module_name);
 
 // Failures of the layer itself (no display, SDL errors) have their own error
 // codes, each with a text that FormatMessageA gives back.

@@ -6,6 +6,9 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// The wave output and the pads' types (their calls are loaded at run time).
+#include <mmsystem.h>
+#include <xinput.h>
 #else
 #include "platform/win32.h"
 #endif

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstring>
 #include <unistd.h>
+#include <string>
+#include <strings.h>
 #include <vector>
 
 static const char *const call_names[layer_call_count] = {
@@ -25,6 +27,7 @@ static bool recording_sleeps = false;
 static std::vector<DWORD> recorded_sleeps;
 static DWORD write_limit = 0;
 static int screen_width = 0, screen_height = 0;
+static std::vector<std::string> hidden_modules;
 
 bool layer_call_fails(layer_call call)
 {
@@ -58,6 +61,16 @@ bool layer_screen_size_override(int *width, int *height)
     *height = screen_height;
     return true;
 }
+
+bool layer_module_hidden(const char *module_name)
+{
+    for (const std::string &hidden : hidden_modules)
+        if (strcasecmp(hidden.c_str(), module_name) == 0)
+            return true;
+    return false;
+}
+
+void test_hide_module(const char *module_name) { hidden_modules.emplace_back(module_name); }
 
 void test_record_sleeps(bool on) { recording_sleeps = on; }
 int test_sleep_count() { return static_cast<int>(recorded_sleeps.size()); }
@@ -124,4 +137,5 @@ void test_reset_platform()
     write_limit = 0;
     screen_width = 0;
     screen_height = 0;
+    hidden_modules.clear();
 }

@@ -34,5 +34,21 @@ void test_short_writes(DWORD max_per_call);
 // real display's).
 void test_set_screen_size(int width, int height);
 
+// LoadLibraryA fails for this module (e.g. "xinput1_4.dll") as where the
+// system has none.
+void test_hide_module(const char *module_name);
+
 // Back to normal behaviour for everything above.
 void test_reset_platform();
+
+// Virtual pads plugged into the process (platform/test_pads.cpp), which
+// XInputGetState reads as it reads real ones. Values are XInput's: buttons
+// as XINPUT_GAMEPAD_* bits, sticks with y up, triggers 0-255. Returns the
+// pad's number for the calls below, or -1 when none could be plugged in.
+int test_plug_in_pad();
+void test_pad_buttons(int pad, WORD buttons);
+void test_pad_sticks(int pad, SHORT left_x, SHORT left_y, SHORT right_x, SHORT right_y);
+void test_pad_triggers(int pad, BYTE left, BYTE right);
+void test_unplug_pad(int pad);
+// The motor speeds the pad was last asked for (0, 0 before any).
+void test_pad_rumble(int pad, WORD *low, WORD *high);

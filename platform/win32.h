@@ -432,5 +432,120 @@ void SetLastError(DWORD error);
 DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD message_id, DWORD language_id, LPSTR buffer, DWORD size,
                      va_list *arguments);
 
+// ---- sound and pads: WINMM's wave output, modules, XInput ----------------------
+// The wave calls play PCM through the system's sound device (SDL's audio
+// here); the pads' calls are found at run time in an XInput module, as on
+// Windows, so the program starts where there is none.
+typedef uintptr_t DWORD_PTR;
+typedef UINT MMRESULT;
+struct HWAVEOUT__;
+typedef HWAVEOUT__ *HWAVEOUT;
+typedef HWAVEOUT *LPHWAVEOUT;
+
+// Byte-packed, as the system's own: 18 bytes.
+#pragma pack(push, 1)
+struct WAVEFORMATEX {
+    WORD wFormatTag;
+    WORD nChannels;
+    DWORD nSamplesPerSec;
+    DWORD nAvgBytesPerSec;
+    WORD nBlockAlign;
+    WORD wBitsPerSample;
+    WORD cbSize;
+};
+#pragma pack(pop)
+static_assert(sizeof(WAVEFORMATEX) == 18, "WAVEFORMATEX is 18 bytes, as on Windows");
+typedef const WAVEFORMATEX *LPCWAVEFORMATEX;
+
+struct WAVEHDR {
+    LPSTR lpData;
+    DWORD dwBufferLength;
+    DWORD dwBytesRecorded;
+    DWORD_PTR dwUser;
+    DWORD dwFlags;
+    DWORD dwLoops;
+    WAVEHDR *lpNext;
+    DWORD_PTR reserved;
+};
+typedef WAVEHDR *LPWAVEHDR;
+
+#define WAVE_FORMAT_PCM 1
+#define WAVE_MAPPER ((UINT)-1)
+#define WAVE_FORMAT_QUERY 0x0001
+#define CALLBACK_NULL 0x00000000
+
+#define WHDR_DONE 0x00000001
+#define WHDR_PREPARED 0x00000002
+#define WHDR_INQUEUE 0x00000010
+
+#define MMSYSERR_NOERROR 0
+#define MMSYSERR_ERROR 1
+#define MMSYSERR_BADDEVICEID 2
+#define MMSYSERR_ALLOCATED 4
+#define MMSYSERR_INVALHANDLE 5
+#define MMSYSERR_NODRIVER 6
+#define MMSYSERR_NOMEM 7
+#define MMSYSERR_NOTSUPPORTED 8
+#define MMSYSERR_INVALFLAG 10
+#define MMSYSERR_INVALPARAM 11
+#define WAVERR_BADFORMAT 32
+#define WAVERR_STILLPLAYING 33
+#define WAVERR_UNPREPARED 34
+
+MMRESULT waveOutOpen(LPHWAVEOUT wave_out, UINT device, LPCWAVEFORMATEX format, DWORD_PTR callback,
+                     DWORD_PTR instance, DWORD flags);
+MMRESULT waveOutPrepareHeader(HWAVEOUT wave_out, LPWAVEHDR header, UINT header_size);
+MMRESULT waveOutWrite(HWAVEOUT wave_out, LPWAVEHDR header, UINT header_size);
+MMRESULT waveOutUnprepareHeader(HWAVEOUT wave_out, LPWAVEHDR header, UINT header_size);
+MMRESULT waveOutReset(HWAVEOUT wave_out);
+MMRESULT waveOutClose(HWAVEOUT wave_out);
+
+// A module's functions, found by name; what they are is the caller's to know.
+typedef intptr_t(WINAPI *FARPROC)();
+HMODULE LoadLibraryA(LPCSTR file_name);
+FARPROC GetProcAddress(HMODULE module, LPCSTR proc_name);
+BOOL FreeLibrary(HMODULE module);
+#define ERROR_PROC_NOT_FOUND 127
+#define ERROR_BAD_ARGUMENTS 160
+#define ERROR_DEVICE_NOT_CONNECTED 1167
+
+// XInput's state of one pad; the calls themselves, XInputGetState and
+// XInputSetState, come from GetProcAddress.
+struct XINPUT_GAMEPAD {
+    WORD wButtons;
+    BYTE bLeftTrigger;
+    BYTE bRightTrigger;
+    SHORT sThumbLX;
+    SHORT sThumbLY;
+    SHORT sThumbRX;
+    SHORT sThumbRY;
+};
+struct XINPUT_STATE {
+    DWORD dwPacketNumber;
+    XINPUT_GAMEPAD Gamepad;
+};
+struct XINPUT_VIBRATION {
+    WORD wLeftMotorSpeed;   // the low-frequency motor
+    WORD wRightMotorSpeed;  // the high-frequency motor
+};
+#define XUSER_MAX_COUNT 4
+#define XINPUT_GAMEPAD_DPAD_UP 0x0001
+#define XINPUT_GAMEPAD_DPAD_DOWN 0x0002
+#define XINPUT_GAMEPAD_DPAD_LEFT 0x0004
+#define XINPUT_GAMEPAD_DPAD_RIGHT 0x0008
+#define XINPUT_GAMEPAD_START 0x0010
+#define XINPUT_GAMEPAD_BACK 0x0020
+#define XINPUT_GAMEPAD_LEFT_THUMB 0x0040
+#define XINPUT_GAMEPAD_RIGHT_THUMB 0x0080
+#define XINPUT_GAMEPAD_LEFT_SHOULDER 0x0100
+#define XINPUT_GAMEPAD_RIGHT_SHOULDER 0x0200
+#define XINPUT_GAMEPAD_A 0x1000
+#define XINPUT_GAMEPAD_B 0x2000
+#define XINPUT_GAMEPAD_X 0x4000
+#define XINPUT_GAMEPAD_Y 0x8000
+#define XINPUT_GAMEPAD_LEFT_THUMB_DEADZONE 7849
+#define XINPUT_GAMEPAD_RIGHT_THUMB_DEADZONE 8689
+#define XINPUT_GAMEPAD_TRIGGER_THRESHOLD 30
+
 // The program's entry point, called by the layer's main().
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show_command);

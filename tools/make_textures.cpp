@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/frame_layers.h"
+#include "tools/whole_file.h"
 #include "world/textures.h"
 
 namespace {
@@ -398,19 +399,7 @@ bool write_bmp(const std::filesystem::path &path, const picture &p)
             out.push_back(r);
         }
     }
-    std::filesystem::path temp = path;
-    temp += ".part";
-    FILE *f = std::fopen(temp.string().c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    ok = std::fclose(f) == 0 && ok;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temp, path, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return write_whole_file(path, out);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "world/load_report.h"
 #include "world/state.h"
 
 image_record *image_table;
@@ -58,14 +59,6 @@ static uint64_t skip_bytes(HANDLE file, uint64_t count)
     return passed;
 }
 
-static HANDLE open_for_reading(const char *path)
-{
-    // Read access alone and never created: textures may be read-only, and a
-    // missing one must not leave an empty file behind.
-    return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
-}
-
 static uint32_t little_endian_32(const unsigned char *p)
 {
     return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
@@ -90,15 +83,7 @@ static bool refuse(const char *reason)
 
 static bool refuse_short(const char *reason) { return refuse(read_error ? "read error" : reason); }
 
-static bool refuse_open()
-{
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) return refuse("no such file");
-    if (error == ERROR_PATH_NOT_FOUND) return refuse("no such folder");
-    if (error == ERROR_ACCESS_DENIED) return refuse("access denied");
-    if (error == ERROR_CANT_ACCESS_FILE) return refuse("not a regular file");
-    return refuse("cannot be opened");
-}
+static bool refuse_open() { return refuse(open_failure_reason()); }
 
 static bool accept_header(const unsigned char *file_head, bmp_layout &layout)
 {
@@ -171,7 +156,7 @@ bool load_bitmap(const char *path, int slot)
 
     // First pass: check the header and that the file really holds the pixels
     // it promises, before anything is allocated for them.
-    HANDLE file = open_for_reading(path);
+    HANDLE file = open_asset(path);
     if (file == INVALID_HANDLE_VALUE) return refuse_open();
     unsigned char file_head[header_bytes];
     bmp_layout layout{};
@@ -197,7 +182,7 @@ bool load_bitmap(const char *path, int slot)
     // Second pass: the same file again, now into a buffer of the right size.
     // If it changed in between, its header no longer matches and nothing has
     // been touched yet.
-    file = open_for_reading(path);
+    file = open_asset(path);
     if (file == INVALID_HANDLE_VALUE) return refuse_open();
     unsigned char again[header_bytes];
     if (read_fully(file, again, header_bytes) != header_bytes || std::memcmp(again, file_head, header_bytes) != 0) {
@@ -233,14 +218,7 @@ void load_start_textures(const char *program)
     for (int slot = 0; slot < texture_count; ++slot) {
         char path[64];
         snprintf(path, sizeof path, "%s%s", texture_folder, texture_files[slot]);
-        if (load_bitmap(path, slot)) continue;
-        char line[320];
-        snprintf(line, sizeof line, "%s: cannot load texture %s: %s\n", program, path, load_bitmap_reason);
-        // Windows buffers a redirected stderr: the line must not wait for
-        // the exit, nor be lost with a killed process.
-        fputs(line, stderr);
-        fflush(stderr);
-        OutputDebugStringA(line);
+        if (!load_bitmap(path, slot)) report_load_failure(program, "texture", path, load_bitmap_reason);
     }
 }
 

@@ -1,6 +1,6 @@
-// Writes the seed corpus of the fuzz targets: small BMP files of every
-// layout the loader meets, good and broken, and changes to a whole map
-// file for the map target.
+// Writes the seed corpus of the fuzz targets: small BMP and WAVE files of
+// every layout their loaders meet, good and broken, and changes to a whole
+// map file for the map target.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -44,6 +44,57 @@ static std::vector<uint8_t> make_bmp(const bmp_shape &s)
     return b;
 }
 
+struct wave_shape {
+    const char *name;
+    int tag;  // 1 PCM, 0xFFFE extensible (of PCM)
+    int channels, rate, bits;
+    int frames;
+    bool list_chunk;  // an odd-length chunk between the format and the data
+    long keep;        // bytes to keep, -1 for the whole file
+};
+
+static void add16(std::vector<uint8_t> &b, uint32_t v)
+{
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+static void add32(std::vector<uint8_t> &b, uint32_t v)
+{
+    add16(b, v & 0xFFFF);
+    add16(b, v >> 16);
+}
+
+static std::vector<uint8_t> make_wave(const wave_shape &s)
+{
+    const uint32_t block = static_cast<uint32_t>(s.channels * s.bits / 8);
+    const uint32_t format_size = s.tag == 0xFFFE ? 40 : 16;
+    std::vector<uint8_t> b = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
+    add32(b, format_size);
+    add16(b, static_cast<uint32_t>(s.tag));
+    add16(b, static_cast<uint32_t>(s.channels));
+    add32(b, static_cast<uint32_t>(s.rate));
+    add32(b, static_cast<uint32_t>(s.rate) * block);
+    add16(b, block);
+    add16(b, static_cast<uint32_t>(s.bits));
+    if (s.tag == 0xFFFE) {
+        add16(b, 22);
+        add16(b, static_cast<uint32_t>(s.bits));
+        add32(b, 0);
+        add16(b, 1);  // the sub-format's first two bytes: PCM
+        for (int i = 0; i < 14; ++i) b.push_back(0);
+    }
+    if (s.list_chunk) b.insert(b.end(), {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0});
+    const uint32_t data_size = static_cast<uint32_t>(s.frames) * block;
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    add32(b, data_size);
+    for (uint32_t i = 0; i < data_size; ++i) b.push_back(static_cast<uint8_t>(i * 37));
+    if (data_size & 1) b.push_back(0);
+    put32(b, 4, static_cast<uint32_t>(b.size() - 8));
+    if (s.keep >= 0 && s.keep < static_cast<long>(b.size())) b.resize(static_cast<size_t>(s.keep));
+    return b;
+}
+
 static void write_file(const std::filesystem::path &p, const std::vector<uint8_t> &bytes)
 {
     FILE *f = std::fopen(p.string().c_str(), "wb");
@@ -60,7 +111,7 @@ int main(int argc, char **argv)
     }
     const std::filesystem::path root = argv[1];
     // Made afresh, so that no seed of an older input format stays behind.
-    for (const char *target : {"load_bitmap", "load_map"}) {
+    for (const char *target : {"load_bitmap", "load_map", "load_wave"}) {
         std::filesystem::remove_all(root / target);
         std::filesystem::create_directories(root / target);
     }
@@ -84,6 +135,18 @@ int main(int argc, char **argv)
         {"zero_size", 40, 0, 0, 24, 0, -1, false},
     };
     for (const bmp_shape &s : shapes) write_file(root / "load_bitmap" / (std::string(s.name) + ".bmp"), make_bmp(s));
+
+    const wave_shape waves[] = {
+        {"mono16", 1, 1, 44100, 16, 64, false, -1},
+        {"stereo16_48k", 1, 2, 48000, 16, 48, false, -1},
+        {"mono8_8k", 1, 1, 8000, 8, 33, true, -1},
+        {"stereo8_192k", 1, 2, 192000, 8, 100, false, -1},
+        {"extensible", 0xFFFE, 1, 22050, 16, 20, false, -1},
+        {"cut_in_data", 1, 1, 44100, 16, 64, false, 60},
+        {"cut_in_format", 1, 1, 44100, 16, 64, false, 24},
+        {"float32", 3, 1, 44100, 32, 8, false, -1},
+    };
+    for (const wave_shape &s : waves) write_file(root / "load_wave" / (std::string(s.name) + ".wav"), make_wave(s));
 
     // The map target's inputs change a whole valid map: a kind byte (the
     // length: 0 whole, 1 short, 2 long; 4: the patch's low bits), where the

@@ -1,0 +1,27 @@
+#pragma once
+// Game pads through XInput, found at run time: xinput1_4.dll, else
+// xinput1_3.dll, else xinput9_1_0.dll, so that the program starts where
+// the system has none. Users 0 to 3, XInput's own indices.
+#include "platform/platform.h"
+
+constexpr int pad_count = 4;
+
+// One pad as XInput gives it: XINPUT_GAMEPAD_* buttons, sticks from -32768
+// to 32767 with y up, triggers 0-255.
+struct pad_state {
+    bool connected;
+    WORD buttons;
+    BYTE left_trigger, right_trigger;
+    SHORT left_x, left_y, right_x, right_y;
+};
+
+// Finds XInput; false: none, and every pad reads as not connected.
+bool open_pads();
+// The module in use ("xinput1_4.dll"), or "" without one.
+const char *pads_module();
+pad_state read_pad(int user);
+// Both motors for this long, then still again (stop_rumble_when_due, each
+// frame). Speeds 0-65535: low is the heavy motor, high the light one.
+void rumble_pad(int user, WORD low, WORD high, int milliseconds);
+void stop_rumble_when_due();
+void close_pads();
