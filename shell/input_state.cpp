@@ -135,9 +135,8 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         // The frame is always drawn at the zoom chosen with F1-F4.
         return 0;
     case WM_MOUSEMOVE:
-        // Signed: a drag goes on left of and above the window.
-        mouse_x = static_cast<short>(LOWORD(lParam));
-        mouse_y = static_cast<short>(HIWORD(lParam));
+        mouse_x = LOWORD(lParam);
+        mouse_y = HIWORD(lParam);
         return 0;
     case WM_LBUTTONDOWN: note_button(0, true, lParam); return 0;
     case WM_LBUTTONUP: note_button(0, false, lParam); return 0;

@@ -222,8 +222,10 @@ void follow_map_pointer()
 {
     if (!seen_taken)
         take_seen();
+    // The window's halves are unsigned: a drag past its left or top edge
+    // comes as a client point near 65535.
     int fx, fy;
-    frame_point({mouse_x, mouse_y}, &fx, &fy);
+    frame_point({static_cast<short>(mouse_x), static_cast<short>(mouse_y)}, &fx, &fy);
     // A click stops a walk, and does nothing else.
     for (int b = 0; b < 3; ++b)
         if (mouse_presses[b] != presses_seen[b] && stop_walking_on_press()) {
