@@ -145,6 +145,36 @@ const char *where(int x, int y, int level)
 const char *const kind_names[7] = {"dig", "fill", "flag", "dig of the box", "fill of the box", "dig of the line",
                                    "fill of the line"};
 
+bool cell_in_outer_shell(int x, int y, int level)
+{
+    return x == 0 || y == 0 || level == 0 || x == map_size - 1 || y == map_size - 1 || level == map_levels - 1;
+}
+
+dig_outcome dig_cell(int x, int y, int level)
+{
+    if (!cell_in_map(x, y, level))
+        return dig_off_map;
+    unsigned char &cell = dungeon_map[cell_index(x, y, level)];
+    if (cell == 0)
+        return dig_nothing;
+    if (cell_in_outer_shell(x, y, level))
+        return dig_outer_wall;
+    cell = 0;
+    return dig_done;
+}
+
+dig_outcome fill_cell(int x, int y, int level)
+{
+    if (!cell_in_map(x, y, level))
+        return dig_off_map;
+    const int index = cell_index(x, y, level);
+    if (dungeon_map[index] != 0)
+        return dig_nothing;
+    dungeon_map[index] = 1;
+    flag_map[index] = 0;
+    return dig_done;
+}
+
 // Digs or fills one cell as a change of the open step; the view and the
 // minimap read the map each frame, the explored cells are told here.
 dig_outcome change_cell(int x, int y, int level, bool dig)
@@ -194,7 +224,7 @@ void toggle_flag_pointed_at(double now_ms)
     say(flag == 1 ? "Flag set" : "Flag taken away");
 }
 
-void change_cell_pointed_at(bool dig, double now_ms)
+dig_outcome change_cell_pointed_at(bool dig, double now_ms)
 {
     int x, y, level;
     cell_pointed_at(now_ms, &x, &y, &level);
@@ -204,11 +234,12 @@ void change_cell_pointed_at(bool dig, double now_ms)
     const char *direction = where(x, y, level);
     if (outcome != dig_done) {
         say_refusal(outcome, dig, direction);
-        return;
+        return outcome;
     }
     char text[64];
     snprintf(text, sizeof text, dig ? "Dug out the rock %s" : "Filled the cell %s", direction);
     say(text);
+    return outcome;
 }
 
 int change_line_pointed_at(bool dig, double now_ms)

@@ -278,6 +278,14 @@ bool map_box_picked(map_box *box, int *level)
     return true;
 }
 
+void pick_map_box(const map_box &box, int level)
+{
+    box_ax = box.x0, box_ay = box.y0, box_bx = box.x1, box_by = box.y1;
+    box_level = level;
+    box_kept = true;
+    box_picking = false;
+}
+
 void drop_map_box() { box_kept = box_picking = false; }
 
 long map_box_size()

@@ -28,6 +28,7 @@ bool stop_walking_on_press();
 
 // The box picked on the level shown, while there is one.
 bool map_box_picked(map_box *box, int *level);
+void pick_map_box(const map_box &box, int level);  // as a right drag would
 void drop_map_box();
 // Delete (dig) and Insert (fill) on the map: every cell of the box.
 // Returns the cells the box holds, for the question a big one asks first.
