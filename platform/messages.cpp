@@ -281,6 +281,20 @@ static void translate(const SDL_Event &event)
     case SDL_MOUSEBUTTONUP:
         translate_button(event.button);
         break;
+    case SDL_MOUSEWHEEL: {
+        // As Windows sends it: the notches times WHEEL_DELTA in the high
+        // word, + away from the user, and the pointer's screen point.
+        HWND window = layer_event_window(event.wheel.windowID);
+        if (window == nullptr)
+            break;
+        const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        if (notches == 0)
+            break;
+        layer_post(window, WM_MOUSEWHEEL,
+                   MAKELONG(mouse_flags(SDL_GetMouseState(nullptr, nullptr)), notches * WHEEL_DELTA),
+                   MAKELONG(last_point.x, last_point.y));
+        break;
+    }
     case SDL_WINDOWEVENT:
         translate_window_event(event.window);
         break;
