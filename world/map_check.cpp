@@ -137,7 +137,10 @@ bool only_cells(const unsigned char *data, size_t length)
     return ((seen[0] | seen[1] | seen[2] | seen[3]) & 0xfefefefefefefefeull) == 0;
 }
 
-void add_to_map_check(uint64_t *check, const unsigned char *chunks, size_t length, unsigned char *copy_to)
+uint64_t check_and_copy_into_maps(const unsigned char *file_bytes)
 {
-    add_section<true>(check, chunks, length, copy_to);
+    uint64_t check = 0;
+    add_section<true>(&check, file_bytes, section_bytes, dungeon_map);
+    add_section<true>(&check, file_bytes + section_bytes, section_bytes, flag_map);
+    return check;
 }

@@ -16,8 +16,7 @@ uint64_t map_check_of_maps();
 // Every byte 0 or 1, as every stored cell of both maps is.
 bool only_cells(const unsigned char *data, size_t length);
 
-// A file's check taken in as its bytes are read: whole chunks of one
-// section, starting at a chunk's start within it (the section's last chunk
-// may be short), added in the order the file holds them, and copied to
-// copy_to in the same pass.
-void add_to_map_check(uint64_t *check, const unsigned char *chunks, size_t length, unsigned char *copy_to);
+// A whole map file's bytes, as the file holds them: their check, with both
+// sections copied into the maps in the same pass (the last cell of each map,
+// which no file stores, stays).
+uint64_t check_and_copy_into_maps(const unsigned char *file_bytes);

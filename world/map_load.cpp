@@ -1,8 +1,6 @@
-// load_map: the map file looked at before its first stage, read into a
-// spare pair of maps and every byte checked before they take the place of
-// the maps in play, then its companion.
+// load_map: the map file looked at before its first stage, read whole and
+// every byte checked before a cell changes, then its companion.
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/platform.h"
 #include "world/map_check.h"
@@ -20,40 +18,10 @@ char filename[256];
 
 constexpr size_t section_bytes = static_cast<size_t>(map_cells) - 1;
 
-// Four chunks as the file holds them, read and looked at while they are
-// still in the processor's cache (a buffer the size of a whole map would
-// not stay there), then checked and copied into the spare maps.
+// Both sections as the file holds them, so that a load can check the whole
+// file before it touches a cell. Allocated at the first load and kept, like
+// every other buffer.
 unsigned char *load_staging;
-constexpr DWORD staged_chunks = 4;
-
-// The maps a load copies into, which trade places with the maps in play once
-// every byte is in and checked, so that the bytes are moved once. Allocated
-// at the first load as the maps are (new[] and malloc, so that whoever frees
-// the maps in play frees these alike) and kept, like every other buffer.
-unsigned char *spare_dungeon;
-unsigned char *spare_flags;
-
-bool have_spare_maps()
-{
-    if (!spare_dungeon)
-        spare_dungeon = new unsigned char[map_cells];
-    if (!spare_flags)
-        spare_flags = static_cast<unsigned char *>(std::malloc(map_cells));
-    return spare_flags != nullptr;
-}
-
-// The spare maps in play, each keeping the last cell that no file stores.
-void swap_in_spare_maps()
-{
-    spare_dungeon[map_cells - 1] = dungeon_map[map_cells - 1];
-    spare_flags[map_cells - 1] = flag_map[map_cells - 1];
-    unsigned char *const old_dungeon = dungeon_map;
-    unsigned char *const old_flags = flag_map;
-    dungeon_map = spare_dungeon;
-    flag_map = spare_flags;
-    spare_dungeon = old_dungeon;
-    spare_flags = old_flags;
-}
 
 DWORD chunk_length(DWORD position)
 {
@@ -113,44 +81,30 @@ map_result load_map(int number)
                             size < whole ? "Map file too short, nothing loaded" : "Map file too long, nothing loaded");
 
     if (!load_staging)
-        load_staging = file_aligned_buffer(staged_chunks * map_chunk_bytes + 64);
-    if (!have_spare_maps())
-        return give_up_load(file, "Not enough memory, nothing loaded");
+        load_staging = file_aligned_buffer(2 * section_bytes);
 
     // Each chunk is looked at as it comes in, while its bytes are still in
-    // the processor's cache, and the check taken four chunks at a time (its
-    // chains side by side); the maps in play change only once every chunk
-    // is in.
+    // the processor's cache; the maps change only once every chunk is in.
     const char *const messages[2] = {"Loading dungeon maps", "Loading flag maps"};
-    unsigned char *const spares[2] = {spare_dungeon, spare_flags};
-    uint64_t check = 0;
     for (int section = 0; section < 2; ++section) {
-        unsigned char *const spare = spares[section];
-        // On the 64-byte lines as the section's bytes lie in the file.
-        unsigned char *const staged = load_staging + section * section_bytes % 64;
-        DWORD unchecked = 0;
+        unsigned char *const staged = load_staging + section * section_bytes;
         for (DWORD position = 0; position < static_cast<DWORD>(map_cells); position += map_chunk_bytes) {
             show_stage(messages[section]);
-            unsigned char *const chunk = staged + (position - unchecked);
-            const DWORD length = chunk_length(position);
-            const read_result result = read_all(file, chunk, length);
+            unsigned char *const chunk = staged + position;
+            const read_result result = read_all(file, chunk, chunk_length(position));
             if (result != read_complete)
                 return give_up_load(file, result == read_short ? "Map file too short, nothing loaded"
                                                                : "Map file unreadable, nothing loaded");
-            if (!only_cells(chunk, length))
+            if (!only_cells(chunk, chunk_length(position)))
                 return give_up_load(file, "Not a map file, nothing loaded");
-            const DWORD end = position + length;
-            if (position / map_chunk_bytes % 4 == 3 || end == section_bytes) {
-                add_to_map_check(&check, staged, end - unchecked, spare + unchecked);
-                unchecked = end;
-            }
             pause_after_stage();
         }
     }
     CloseHandle(file);
 
     show_stage("Loading variables");
-    swap_in_spare_maps();
+    // The check of the bytes read, made as they are copied in.
+    const uint64_t check = check_and_copy_into_maps(load_staging);
     map_result result = {map_done, "", false, ""};
     if (kept_companion()) {
         const companion_take taken = read_companion(number, check);
