@@ -8,6 +8,7 @@
 #include "walk/overlays.h"
 #include "walk/note_editor.h"
 #include "walk/questions.h"
+#include "walk/settings.h"
 #include "walk/walk_frame.h"
 #include "walk/walker.h"
 
@@ -140,6 +141,8 @@ bool apply_walk_keys()
     for (int i = 0; i < late_count; ++i)
         if (act(late[i].action, now, false, 0, late[i].key) == act_window_lost)
             return false;
+
+    keep_settings();
 
     let_go_of_released();
     if (held_count > 0 && !transferred && held[held_count - 1].key != pressed_move) {
