@@ -391,6 +391,7 @@ void read_settings()
     settings_path();
     line_count = 0;
     bad_lines = 0;
+    unwritable = write_failed_said = false;
     trouble[0] = '\0';
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -426,6 +427,14 @@ void read_settings()
     if (trouble[0])
         say(trouble);
     kept_taken = false;
+}
+
+void take_settings_in_force()
+{
+    if (kept_taken)
+        return;
+    take_values(&kept);
+    kept_taken = true;
 }
 
 void keep_settings()

@@ -14,6 +14,11 @@ const char *settings_path();
 // once.
 void read_settings();
 
+// Before the first pass of the keys, with the window open at the zoom it
+// could take: what is in force then is what the file holds, so that a key
+// pressed before the first pass still counts as a change.
+void take_settings_in_force();
+
 // After each pass of the keys: the file written again when a setting has
 // changed since it was last read or written. One that cannot be written
 // keeps the settings for this run and says so once.

@@ -91,6 +91,7 @@ bool walk_close_quits() { return quit_or_ask(); }
 bool apply_walk_keys()
 {
     const double now = clock_ms();
+    take_settings_in_force();
     bool transferred = false;
     // Actions that act once a transfer is over, each once, in the order of
     // their last press.
