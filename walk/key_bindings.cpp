@@ -97,6 +97,49 @@ bind_outcome bind_input(int action, int slot, const walk_input &input)
     return bind_done;
 }
 
+bool bind_from_file(int action, const walk_input *inputs, int count, const bool taken_from_file[])
+{
+    if (action < 0 || action >= walk_action_count || (walk_actions[action].flags & fixed_inputs))
+        return false;
+    // The kept input stays in its slot whether the line names it or not.
+    walk_input wanted[action_inputs];
+    int wanted_count = 0;
+    for (int i = 0; i < count; ++i) {
+        if (kept_slot(action, 0) && inputs[i] == slots_of(action)[0])
+            continue;
+        for (int j = 0; j < wanted_count; ++j)
+            if (wanted[j] == inputs[i])
+                return false;
+        int room = 0;
+        for (int s = 0; s < action_inputs; ++s)
+            room += binding_changeable(action, s);
+        if (wanted_count == room || inputs[i].kind == input_none)
+            return false;
+        wanted[wanted_count++] = inputs[i];
+    }
+    // Each from the actions that hold it by default where this one acts,
+    // not from one the file gave it to, nor from a slot that may not change.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int b = 0; b < walk_action_count; ++b) {
+            if (b == action || !(walk_actions[b].places & walk_actions[action].places))
+                continue;
+            for (int i = 0; i < wanted_count; ++i)
+                for (int s = 0; s < action_inputs; ++s) {
+                    if (!(slots_of(b)[s] == wanted[i]))
+                        continue;
+                    if (pass == 0 && (taken_from_file[b] || !binding_changeable(b, s)))
+                        return false;
+                    if (pass == 1)
+                        slots_of(b)[s] = no_input;
+                }
+        }
+    walk_input *mine = slots_of(action);
+    for (int s = 0, next = 0; s < action_inputs; ++s)
+        if (binding_changeable(action, s))
+            mine[s] = next < wanted_count ? wanted[next++] : no_input;
+    return true;
+}
+
 void default_bindings() { set_defaults(); }
 
 bool bindings_are_default()

@@ -28,6 +28,14 @@ enum bind_outcome {
 // no_input clears the slot (not for a kept one).
 bind_outcome bind_input(int action, int slot, const walk_input &input);
 
+// The inputs the settings file gives an action, in place of its
+// changeable ones (its kept input stays whether named or not), each taken
+// from the actions that hold it by default where this one acts. False, and
+// nothing changed, for a fixed row, an input named twice, more than its
+// slots hold, or an input a kept slot or another line of the file
+// (taken_from_file, by action) holds.
+bool bind_from_file(int action, const walk_input *inputs, int count, const bool taken_from_file[]);
+
 // The table's defaults again: all, or one action's.
 void default_bindings();
 bool bindings_are_default();

@@ -9,6 +9,7 @@
 #include "walk/overlays.h"
 #include "walk/note_editor.h"
 #include "walk/questions.h"
+#include "walk/settings.h"
 #include "walk/walk_frame.h"
 #include "walk/walker.h"
 
@@ -91,6 +92,7 @@ bool walk_close_quits() { return quit_or_ask(); }
 bool apply_walk_keys()
 {
     const double now = clock_ms();
+    take_settings_in_force();
     bool transferred = false;
     // Actions that act once a transfer is over, each once, in the order of
     // their last press.
@@ -150,6 +152,8 @@ bool apply_walk_keys()
 
     if (!transferred)
         go_on_walking(now);
+    keep_settings();
+
     let_go_of_released();
     if (held_count > 0 && !transferred && held[held_count - 1].key != pressed_move) {
         const held_key &last = held[held_count - 1];

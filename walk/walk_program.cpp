@@ -1,6 +1,7 @@
 #include "walk/walk_program.h"
 
 #include "walk/seen_file.h"
+#include "walk/settings.h"
 #include "walk/walk_frame.h"
 #include "walk/walk_hud.h"
 #include "walk/walk_keys.h"
@@ -14,6 +15,7 @@
 // alone.
 static void prepare_walk()
 {
+    read_settings();  // before the window opens at the zoom it gives
     place_walker_at_start();
     keep_beside_maps(&seen_companion);
     pace_map_transfers(0, false);

@@ -172,11 +172,11 @@ TEST_F(stuck_key, page_up_held_across_a_keymap_change_stops_when_let_go)
     ASSERT_TRUE(x_change_keymap(s, {"xmodmap", "-e", "keycode " + std::to_string(code) + " = x"}));
     x_key_code(s, code, false);
 
-    // The keymap change reaches the program first, and on a busy machine
-    // its key-up may come a few frames late: half a second for it, still far
-    // short of the 1.3 s a stuck key needs to grow the cube to its largest,
-    // then watched for three steps' worth of time, as above.
-    x_pause(s, 500);
+    // A pass that read its messages just before the release still takes its
+    // step and shows it only after its pause: the width is read from a frame
+    // drawn after the pointer moved, which comes after the release. Then
+    // watched for three steps' worth of time, as above.
+    ASSERT_GE(follow_pointer(1), 0) << "the crosshair never followed the pointer";
     const int width = cube_width();
     expect_page_up_let_go(width);
 }

@@ -85,6 +85,7 @@ class walk_fixture : public ::testing::Test {
         ASSERT_TRUE(x_connect(s)) << "needs an X display with XTest (DISPLAY=" << x_default_display() << ")";
         run_dir = x_copy_run_folder();
         ASSERT_FALSE(run_dir.empty());
+        before_start();
         s.command = {UDA_WALK_EXE};
         s.title = "UDA WALK";
         ASSERT_TRUE(x_start_program(s, nullptr, run_dir.c_str()));
@@ -95,6 +96,8 @@ class walk_fixture : public ::testing::Test {
         // that is read.
         x_move_pointer(s, left + 3 * 316, top + 3 * (239 - 2));
     }
+    // What a test puts in the run folder before the program starts.
+    virtual void before_start() {}
     void TearDown() override
     {
         x_end(s);

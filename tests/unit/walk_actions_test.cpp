@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "shell/input_state.h"
@@ -27,6 +29,7 @@
 #include "walk/note_list.h"
 #include "walk/questions.h"
 #include "walk/seen_file.h"
+#include "walk/settings.h"
 #include "walk/walk_keys.h"
 #include "walk/walker.h"
 #include "world/map_files.h"
@@ -261,6 +264,18 @@ TEST_F(walk_actions_test, each_action_acts_on_its_default_key)
         }
         EXPECT_TRUE(c->after()) << c->action;
     }
+}
+
+// A key pressed before the first pass of the keys changes a setting that
+// the file then holds: what was in force is taken before that pass's presses.
+TEST_F(walk_actions_test, a_setting_changed_by_the_first_pass_of_the_keys_is_written)
+{
+    unsetenv("UDA_SETTINGS_DIR");
+    read_settings();
+    press("slot_4");
+    std::ifstream in("uda_walk.ini", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(std::string::npos, text.find("[maps]\nslot=4\n")) << text;
 }
 
 // Where the player is decides: the moves do nothing on the full map, and

@@ -7,10 +7,13 @@
 // and map/.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <chrono>
 #include <set>
 #include <string>
@@ -439,3 +442,42 @@ TEST_F(wine, a_texture_that_does_not_load_is_also_named_on_the_debugger_output)
 }
 
 }  // namespace
+
+// uda_walk.ini through Windows' own file calls: read at start (the zoom it
+// names, the window that size), written again when the zoom changes, with
+// the line it does not know kept and Windows' line ends, and nothing left
+// beside it.
+TEST_F(wine, uda_walk_exe_keeps_its_settings_in_uda_walk_ini)
+{
+    const fs::path folder = fs::temp_directory_path() / ("uda_wine_settings_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::copy(run_dir, folder, fs::copy_options::recursive);
+    fs::remove(folder / "uda_walk.ini");
+    {
+        std::ofstream out(folder / "uda_walk.ini", std::ios::binary);
+        out << "[view]\r\nzoom=2\r\n; the player's\r\n[keys]\r\nforward=K\r\n";
+    }
+    x_session s = windows_session(uda_walk_exe);
+    s.command[1] = (folder / uda_walk_exe.exe).string();
+    ASSERT_TRUE(x_connect(s));
+    screen_width = DisplayWidth(s.display, DefaultScreen(s.display));
+    screen_height = DisplayHeight(s.display, DefaultScreen(s.display));
+    ASSERT_TRUE(x_start_program(s, nullptr, folder.string().c_str()));
+    EXPECT_TRUE(x_wait_for_window(s, start_timeout_ms, 640, 480)) << "zoom 2, as the file says";
+    tap_over_window(s, XK_F3);
+    EXPECT_TRUE(x_wait_for_window(s, 10000, 960, 720));
+    x_key(s, XK_Escape, true);
+    EXPECT_TRUE(x_wait_exit(s, 5000));
+    x_key(s, XK_Escape, false);
+    x_end(s);
+    std::ifstream in(folder / "uda_walk.ini", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(0u, text.rfind("[view]\r\nzoom=3\r\n; the player's\r\ntexture=2\r\n[keys]\r\nforward=K\r\nback=S,Down\r\n", 0))
+        << text;
+    EXPECT_NE(std::string::npos, text.find("\r\n[maps]\r\nslot=0\r\n")) << text;
+    int beside = 0;
+    for (const auto &entry : fs::directory_iterator(folder))
+        beside += entry.path().filename().string().rfind("uda_walk.ini", 0) == 0;
+    EXPECT_EQ(1, beside) << "no new file left over";
+    fs::remove_all(folder);
+}
