@@ -59,8 +59,9 @@ const walk_action walk_actions[] = {
     {"texture_3", {key(VK_F7), none}, place_anywhere, after_transfer, 0, nullptr, nullptr, nullptr, 0, 2, do_texture},
     {"texture_4", {key(VK_F8), none}, place_anywhere, after_transfer, 0, nullptr, nullptr, nullptr, 0, 3, do_texture},
     {"texture_5", {key(VK_F9), none}, place_anywhere, after_transfer, 0, nullptr, nullptr, nullptr, 0, 4, do_texture},
+    {"help", {key('H'), none}, place_walk | place_help, 0, 1, "help", nullptr, "Help: these keys", 0, 0, do_help},
     {"quit", {key(VK_ESCAPE), none}, place_view, first_kept | after_transfer, 1, "quit", nullptr, "Quit; asks if unsaved", 0, 0, do_quit},
-    {"close", {key(VK_ESCAPE), none}, place_map, fixed_inputs, 1, nullptr, "back", "Back out of a screen", 0, 0, do_close},
+    {"close", {key(VK_ESCAPE), none}, place_map | place_help, fixed_inputs, 1, nullptr, "back", "Back out of a screen", 0, 0, do_close},
 };
 const int walk_action_count = sizeof walk_actions / sizeof walk_actions[0];
 

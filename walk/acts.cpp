@@ -8,6 +8,7 @@
 #include "shell/screen.h"
 #include "walk/automap.h"
 #include "walk/cell_edits.h"
+#include "walk/help_screen.h"
 #include "walk/key_bindings.h"
 #include "walk/map_slots.h"
 #include "walk/marks.h"
@@ -154,6 +155,12 @@ act_outcome act_texture(const action_call &call)
     return act_done;
 }
 
+act_outcome act_help(const action_call &)
+{
+    help_shown = !help_shown;
+    return act_done;
+}
+
 act_outcome act_quit(const action_call &)
 {
     if (quit_or_ask())
@@ -161,10 +168,13 @@ act_outcome act_quit(const action_call &)
     return act_done;
 }
 
-// Escape where something lies over the view: that thing goes.
+// Escape where something lies over the view: the topmost thing goes.
 act_outcome act_close(const action_call &)
 {
-    close_full_map();
+    if (help_shown)
+        help_shown = false;
+    else
+        close_full_map();
     return act_done;
 }
 
@@ -174,7 +184,7 @@ act_outcome act_nothing(const action_call &) { return act_done; }
 // By kind, in the order of action_kind.
 act_outcome (*const handlers[])(const action_call &) = {
     act_move, act_climb, act_toggle_map, act_flag, act_dig, act_undo, act_mark, act_note,
-    act_slot, act_transfer, act_zoom, act_fullscreen, act_texture, act_quit, act_close, act_nothing,
+    act_slot, act_transfer, act_zoom, act_fullscreen, act_texture, act_help, act_quit, act_close, act_nothing,
 };
 static_assert(sizeof handlers / sizeof handlers[0] == action_kinds);
 

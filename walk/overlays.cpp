@@ -2,11 +2,14 @@
 
 #include "walk/actions.h"
 #include "walk/automap.h"
+#include "walk/help_screen.h"
 #include "walk/note_editor.h"
 
 unsigned char current_place()
 {
     if (note_editor_open())
         return place_note;
+    if (help_shown)
+        return place_help;
     return full_map_shown ? place_map : place_view;
 }

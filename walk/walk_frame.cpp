@@ -8,6 +8,7 @@
 #include "walk/automap.h"
 #include "walk/clock.h"
 #include "walk/explored.h"
+#include "walk/help_screen.h"
 #include "walk/map_slots.h"
 #include "walk/marks.h"
 #include "walk/message_line.h"
@@ -93,6 +94,7 @@ void draw_walk_over_render(const frame_box &)
         .note = full_map_shown ? full_map_note() : cell_note(walker_x, walker_y, walker_level),
     };
     draw_walk_hud(figures);
+    draw_help_screen();
     draw_note_editor();
     count_frame(now);
 }

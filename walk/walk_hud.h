@@ -21,6 +21,8 @@ struct hud_figures {
 void draw_walk_hud(const hud_figures &figures);
 
 // Where the lines go, as the text routines take them.
+constexpr unsigned char hud_panel[3] = {22, 26, 38};
+constexpr unsigned char hud_panel_edge[3] = {70, 82, 118};
 constexpr int hud_title_y = 238;                 // font_c, white
 constexpr int hud_figures_x = 4, hud_figures_y = 223;  // font_a: column, row, level, facing
 constexpr unsigned char hud_figures_colour[3] = {255, 214, 120};

@@ -20,6 +20,7 @@
 #include "walk/clock.h"
 #include "walk/cell_edits.h"
 #include "walk/explored.h"
+#include "walk/help_screen.h"
 #include "walk/key_bindings.h"
 #include "walk/map_slots.h"
 #include "walk/marks.h"
@@ -116,6 +117,7 @@ class walk_actions_test : public file_folder_test {
         walker_facing = north;
         settle_walker();
         close_full_map();
+        help_shown = false;
         // A note being typed is dropped as Escape drops it.
         window_proc(nullptr, WM_CHAR, 27, 0);
         take_typed_note();
@@ -213,6 +215,7 @@ const action_case action_cases[] = {
     {"texture_3", nothing, [] { return texture_choice == 2; }},
     {"texture_4", nothing, [] { return texture_choice == 3; }},
     {"texture_5", [] { choose_texture(0); }, [] { return texture_choice == 4; }},
+    {"help", nothing, [] { return help_shown; }},
     {"quit", nothing, quit_posted},
     {"close", map_shown, [] { return !full_map_shown; }},
 };
@@ -262,6 +265,30 @@ TEST_F(walk_actions_test, on_the_full_map_moves_wait_and_escape_closes_it)
     press("quit");
     EXPECT_FALSE(full_map_shown);
     EXPECT_FALSE(quit_posted());
+}
+
+// Over the help screen nothing walks; H or Escape closes it and leaves the
+// view or the full map beneath as it was.
+TEST_F(walk_actions_test, over_the_help_screen_moves_wait_and_h_or_escape_close_it_alone)
+{
+    for (const bool on_map : {false, true})
+        for (const char *closer : {"help", "close"}) {
+            reset();
+            if (on_map)
+                open_full_map();
+            press("help");
+            ASSERT_TRUE(help_shown);
+            press("forward");
+            press("up");
+            press("map");
+            EXPECT_EQ(walker_y, home);
+            EXPECT_EQ(walker_level, home);
+            EXPECT_EQ(full_map_shown, on_map);
+            press(closer);
+            EXPECT_FALSE(help_shown) << closer;
+            EXPECT_EQ(full_map_shown, on_map) << closer;
+            EXPECT_FALSE(quit_posted()) << closer;
+        }
 }
 
 TEST_F(walk_actions_test, work_that_would_be_lost_is_asked_about_once)
