@@ -152,6 +152,13 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         if (alt_keys_taken && wParam < 256 && wParam != VK_MENU && !(lParam & (1L << 30)))
             queue_press(static_cast<int>(wParam),
                         static_cast<unsigned char>(modifiers_held() | ((lParam & (1L << 29)) ? press_alt : 0)));
+        // F10 is the program's menu key: the system's menu mode stays away.
+        if (alt_keys_taken && wParam == VK_F10)
+            return 0;
+        break;
+    case WM_SYSKEYUP:
+        if (alt_keys_taken && wParam == VK_F10)
+            return 0;
         break;
     case WM_SYSCHAR:
         if (alt_keys_taken)

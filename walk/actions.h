@@ -35,7 +35,8 @@ enum act_outcome {
 // What a row does: each kind has its handler (acts.h).
 enum action_kind : unsigned char {
     do_move, do_climb, do_map, do_flag, do_dig, do_undo, do_mark, do_note,
-    do_slot, do_transfer, do_zoom, do_fullscreen, do_texture, do_help, do_quit, do_close, do_nothing,
+    do_slot, do_transfer, do_zoom, do_fullscreen, do_texture, do_help, do_menu, do_menu_move, do_menu_change, do_menu_enter, do_menu_click,
+    do_quit, do_close, do_nothing,
     action_kinds
 };
 // The values of the moves' rows, and of the zoom steps' (the zoom rows'

@@ -12,6 +12,7 @@
 #include "walk/key_bindings.h"
 #include "walk/map_slots.h"
 #include "walk/marks.h"
+#include "walk/menu_screen.h"
 #include "walk/message_line.h"
 #include "walk/note_editor.h"
 #include "walk/questions.h"
@@ -161,6 +162,25 @@ act_outcome act_help(const action_call &)
     return act_done;
 }
 
+act_outcome act_menu(const action_call &)
+{
+    if (menu_shown)
+        close_menu();
+    else
+        open_menu();
+    return act_done;
+}
+
+act_outcome act_menu_move(const action_call &call)
+{
+    menu_move(call.value);
+    return act_done;
+}
+
+act_outcome act_menu_change(const action_call &call) { return menu_change(call.value, call.key); }
+act_outcome act_menu_enter(const action_call &call) { return menu_enter(call.key); }
+act_outcome act_menu_click(const action_call &call) { return menu_click(call.key); }
+
 act_outcome act_quit(const action_call &)
 {
     if (quit_or_ask())
@@ -173,6 +193,8 @@ act_outcome act_close(const action_call &)
 {
     if (help_shown)
         help_shown = false;
+    else if (menu_shown)
+        menu_back();
     else
         close_full_map();
     return act_done;
@@ -184,7 +206,8 @@ act_outcome act_nothing(const action_call &) { return act_done; }
 // By kind, in the order of action_kind.
 act_outcome (*const handlers[])(const action_call &) = {
     act_move, act_climb, act_toggle_map, act_flag, act_dig, act_undo, act_mark, act_note,
-    act_slot, act_transfer, act_zoom, act_fullscreen, act_texture, act_help, act_quit, act_close, act_nothing,
+    act_slot, act_transfer, act_zoom, act_fullscreen, act_texture, act_help, act_menu, act_menu_move, act_menu_change,
+    act_menu_enter, act_menu_click, act_quit, act_close, act_nothing,
 };
 static_assert(sizeof handlers / sizeof handlers[0] == action_kinds);
 

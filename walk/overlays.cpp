@@ -3,6 +3,7 @@
 #include "walk/actions.h"
 #include "walk/automap.h"
 #include "walk/help_screen.h"
+#include "walk/menu_screen.h"
 #include "walk/note_editor.h"
 
 unsigned char current_place()
@@ -11,5 +12,7 @@ unsigned char current_place()
         return place_note;
     if (help_shown)
         return place_help;
+    if (menu_shown)
+        return place_menu;
     return full_map_shown ? place_map : place_view;
 }

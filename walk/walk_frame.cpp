@@ -5,14 +5,17 @@
 #include "shell/input_state.h"
 #include "shell/render_window.h"
 #include "shell/screen.h"
+#include "walk/actions.h"
 #include "walk/automap.h"
 #include "walk/clock.h"
 #include "walk/explored.h"
 #include "walk/help_screen.h"
 #include "walk/map_slots.h"
 #include "walk/marks.h"
+#include "walk/menu_screen.h"
 #include "walk/message_line.h"
 #include "walk/note_editor.h"
+#include "walk/overlays.h"
 #include "walk/sight.h"
 #include "walk/walk_hud.h"
 #include "walk/walk_view.h"
@@ -48,7 +51,8 @@ void count_frame(double now)
 // the view; letting go hands it back to the walker's facing.
 void follow_look(double now)
 {
-    const bool held = key_pressed(VK_LBUTTON) != 0;
+    // Over the menu or the help screen the button is theirs.
+    const bool held = key_pressed(VK_LBUTTON) != 0 && (current_place() & (place_view | place_map));
     if (held && !look_held) {
         look_from_x = mouse_x;
         look_from_y = mouse_y;
@@ -94,6 +98,8 @@ void draw_walk_over_render(const frame_box &)
         .note = full_map_shown ? full_map_note() : cell_note(walker_x, walker_y, walker_level),
     };
     draw_walk_hud(figures);
+    menu_follow_pointer();
+    draw_menu();
     draw_help_screen();
     draw_note_editor();
     count_frame(now);

@@ -3,8 +3,11 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/walk_fixture.h"
 #include "walk/help_screen.h"
+#include "walk/menu_screen.h"
 
 namespace {
 
@@ -21,6 +24,33 @@ class walk_screens : public walk_fixture {
     bool help_is(bool shown)
     {
         return x_wait_until(s, 3000, [&] { return x_grab_window(s, &shot) && (help_mismatches() == 0) == shown; });
+    }
+    bool menu_is(bool shown)
+    {
+        return x_wait_until(s, 3000, [&] {
+            return x_grab_window(s, &shot) &&
+                   (line_mismatches("MENU", draw_text_c, centred_x(4), menu_first_y + 22, -1, 12,
+                                    hud_figures_colour) == 0) == shown;
+        });
+    }
+    // Down to the menu's line and Enter.
+    void take_line(int line)
+    {
+        tap(XK_F10);
+        ASSERT_TRUE(menu_is(true));
+        for (int i = 0; i < line; ++i)
+            tap(XK_Down);
+        tap(XK_Return);
+    }
+    // A click in the middle of the menu's line.
+    void click_line(int line)
+    {
+        const int fx = (menu_left + menu_right) / 2, fy = menu_first_y - menu_line_step * line - 6;
+        x_move_pointer(s, left + fx * zoom + zoom / 2, top + (239 - fy) * zoom + zoom / 2);
+        x_pause(s, 100);
+        x_button(s, 1, true);
+        x_pause(s, 50);
+        x_button(s, 1, false);
     }
 };
 
@@ -44,6 +74,33 @@ TEST_F(walk_screens, h_shows_the_help_screen_and_h_or_escape_closes_it)
     EXPECT_TRUE(x_running(s)) << "the first Escape closed the full map as well";
     tap(XK_Escape);
     EXPECT_TRUE(x_wait_exit(s, 5000)) << "Escape quits once nothing lies over the view";
+}
+
+// F10's menu: Escape closes it alone; Save and Load act on the slot; Quit,
+// taken with the mouse, asks first over unsaved changes as Escape does.
+TEST_F(walk_screens, the_menu_opens_saves_loads_and_quits)
+{
+    tap(XK_F10);
+    ASSERT_TRUE(menu_is(true)) << "F10 opens the menu";
+    tap(XK_Escape);
+    ASSERT_TRUE(menu_is(false)) << "Escape closes it";
+    x_pause(s, 300);
+    ASSERT_TRUE(x_running(s)) << "and does not quit";
+
+    take_line(item_save);
+    ASSERT_TRUE(wait_for_message("Map 0 saved", transfer_timeout_ms));
+    EXPECT_TRUE(std::filesystem::exists(run_dir + "/map/0.map"));
+    EXPECT_TRUE(menu_is(false));
+    take_line(item_load);
+    ASSERT_TRUE(wait_for_message("Map 0 loaded", transfer_timeout_ms));
+
+    tap(XK_x);  // a danger mark: a change no save holds
+    tap(XK_F10);
+    ASSERT_TRUE(menu_is(true));
+    click_line(item_quit);
+    ASSERT_TRUE(wait_for_message("Unsaved changes: Escape again quits, F11 saves", 3000)) << "Quit asks first";
+    tap(XK_Escape);
+    EXPECT_TRUE(x_wait_exit(s, 5000)) << "Escape then quits";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "walk/key_bindings.h"
 #include "walk/map_slots.h"
 #include "walk/marks.h"
+#include "walk/menu_screen.h"
 #include "walk/message_line.h"
 #include "walk/note_editor.h"
 #include "walk/questions.h"
@@ -118,6 +119,7 @@ class walk_actions_test : public file_folder_test {
         settle_walker();
         close_full_map();
         help_shown = false;
+        close_menu();
         // A note being typed is dropped as Escape drops it.
         window_proc(nullptr, WM_CHAR, 27, 0);
         take_typed_note();
@@ -216,6 +218,13 @@ const action_case action_cases[] = {
     {"texture_4", nothing, [] { return texture_choice == 3; }},
     {"texture_5", [] { choose_texture(0); }, [] { return texture_choice == 4; }},
     {"help", nothing, [] { return help_shown; }},
+    {"menu", nothing, [] { return menu_shown && menu_choice == 0; }},
+    {"menu_up", open_menu, [] { return menu_choice == 5; }},  // round to Quit
+    {"menu_down", open_menu, [] { return menu_choice == 1; }},
+    {"menu_less", [] { open_menu(); menu_move(1); chosen_map = 0; }, [] { return chosen_map == 9; }},
+    {"menu_more", [] { open_menu(); menu_move(2); }, [] { return chosen_map == 1; }},
+    {"menu_enter", open_menu, [] { return !menu_shown; }},  // Resume
+    {"menu_click", open_menu, [] { return menu_shown; }},   // not on a line
     {"quit", nothing, quit_posted},
     {"close", map_shown, [] { return !full_map_shown; }},
 };
