@@ -17,6 +17,7 @@
 #include "walk/note_editor.h"
 #include "walk/questions.h"
 #include "walk/walker.h"
+#include "walk/zoom_switch.h"
 #include "world/state.h"
 
 namespace {
@@ -213,23 +214,6 @@ static_assert(sizeof handlers / sizeof handlers[0] == action_kinds);
 
 }  // namespace
 
-act_outcome switch_zoom(int zoom, int key)
-{
-    char text[64];
-    if (zoom < 1) {
-        say("Zoom 1 is the smallest");
-        return act_done;
-    }
-    // Zoom 1 opens on any screen: there is nothing smaller to offer.
-    const zoom_fit fit = fit_zoom(zoom);
-    if (!fit.fits && zoom > 1) {
-        snprintf(text, sizeof text, "Zoom %d needs %d x %d; the screen has %d x %d", zoom, fit.width, fit.height,
-                 fit.room_width, fit.room_height);
-        say(text);
-        return act_done;
-    }
-    return reopen_at_zoom(zoom, key) ? act_reopened : act_window_lost;
-}
 
 
 act_outcome act_on(int action, const action_call &call) { return handlers[walk_actions[action].kind](call); }

@@ -8,7 +8,7 @@
 #include "text/text_draw.h"
 #include "walk/actions.h"
 #include "walk/key_bindings.h"
-#include "walk/walk_hud.h"
+#include "walk/hud_look.h"
 
 bool help_shown = false;
 

@@ -9,11 +9,11 @@
 #include "shell/render_window.h"
 #include "shell/screen.h"
 #include "text/text_draw.h"
-#include "walk/acts.h"
 #include "walk/help_screen.h"
 #include "walk/map_slots.h"
 #include "walk/questions.h"
-#include "walk/walk_hud.h"
+#include "walk/hud_look.h"
+#include "walk/zoom_switch.h"
 #include "world/state.h"
 
 bool menu_shown = false;
