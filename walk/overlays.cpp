@@ -4,6 +4,7 @@
 #include "walk/automap.h"
 #include "walk/help_screen.h"
 #include "walk/menu_screen.h"
+#include "walk/map_tools.h"
 #include "walk/note_editor.h"
 
 unsigned char current_place()
@@ -14,5 +15,7 @@ unsigned char current_place()
         return place_help;
     if (menu_shown)
         return place_menu;
+    if (full_map_shown && note_list_shown())
+        return place_list;
     return full_map_shown ? place_map : place_view;
 }

@@ -11,6 +11,7 @@
 #include "walk/explored.h"
 #include "walk/help_screen.h"
 #include "walk/map_slots.h"
+#include "walk/map_tools.h"
 #include "walk/marks.h"
 #include "walk/menu_screen.h"
 #include "walk/message_line.h"
@@ -51,8 +52,8 @@ void count_frame(double now)
 // the view; letting go hands it back to the walker's facing.
 void follow_look(double now)
 {
-    // Over the menu or the help screen the button is theirs.
-    const bool held = key_pressed(VK_LBUTTON) != 0 && (current_place() & (place_view | place_map));
+    // Over the full map, the menu or the help screen the button is theirs.
+    const bool held = current_place() == place_view && key_pressed(VK_LBUTTON) != 0;
     if (held && !look_held) {
         look_from_x = mouse_x;
         look_from_y = mouse_y;
@@ -98,6 +99,7 @@ void draw_walk_over_render(const frame_box &)
         .note = full_map_shown ? full_map_note() : cell_note(walker_x, walker_y, walker_level),
     };
     draw_walk_hud(figures);
+    draw_map_tools();
     menu_follow_pointer();
     draw_menu();
     draw_help_screen();

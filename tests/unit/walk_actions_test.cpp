@@ -23,10 +23,12 @@
 #include "walk/help_screen.h"
 #include "walk/key_bindings.h"
 #include "walk/map_slots.h"
+#include "walk/map_tools.h"
 #include "walk/marks.h"
 #include "walk/menu_screen.h"
 #include "walk/message_line.h"
 #include "walk/note_editor.h"
+#include "walk/note_list.h"
 #include "walk/questions.h"
 #include "walk/seen_file.h"
 #include "walk/settings.h"
@@ -120,6 +122,9 @@ class walk_actions_test : public file_folder_test {
         close_full_map();
         help_shown = false;
         close_menu();
+        close_note_list();
+        drop_map_box();
+        walk_shows_map = false;
         // A note being typed is dropped as Escape drops it.
         window_proc(nullptr, WM_CHAR, 27, 0);
         take_typed_note();
@@ -169,6 +174,15 @@ void filled_and_undone()
 {
     change_cell_pointed_at(false, 0);
     undo_edit();
+}
+
+// Notes on the walker's level and the one above, listed on the map.
+void two_notes_listed()
+{
+    open_full_map();
+    set_note(home, home, home, "here");
+    set_note(home, home, home + 1, "above");
+    open_note_list();
 }
 
 const action_case action_cases[] = {
@@ -225,6 +239,23 @@ const action_case action_cases[] = {
     {"menu_more", [] { open_menu(); menu_move(2); }, [] { return chosen_map == 1; }},
     {"menu_enter", open_menu, [] { return !menu_shown; }},  // Resume
     {"menu_click", open_menu, [] { return menu_shown; }},   // not on a line
+    {"dig_line", [] { walker_y = home - 1; }, [] { return !rock(home, home - 2, home) && !rock(home, home - 3, home); }},
+    {"fill_line", nothing, [] { return rock(home, home - 1, home) && !rock(home, home + 1, home); }},
+    {"dig_box", [] { map_shown(); pick_map_box({home - 2, home - 2, home + 2, home + 2}, home); },
+     [] { return !rock(home - 2, home - 2, home) && !rock(home + 2, home + 2, home); }},
+    {"fill_box", [] { map_shown(); pick_map_box({home, home - 1, home + 1, home - 1}, home); },
+     [] { return rock(home, home - 1, home) && !rock(home, home, home); }},
+    {"map_zoom_in", [] { map_shown(); show_full_map_part({2, 0, 0}); }, [] { return full_map_view().cell_px == 4; }},
+    {"map_zoom_out", map_shown, [] { return full_map_view().cell_px == 2; }},
+    {"centre", [] { map_shown(); show_full_map_part({4, 0, 0}); },
+     [] { return full_map_view().column == map_view_centred(4, home, home).column; }},
+    {"walk_shown", map_shown, [] { return walk_shows_map; }},
+    {"notes", map_shown, [] { return note_list_shown(); }},
+    {"picture", map_shown, [] { return std::filesystem::exists("map/level" + std::to_string(home) + ".png"); }},
+    {"list_up", [] { two_notes_listed(); choose_listed_note(1); }, [] { return chosen_note_row() == 0; }},
+    {"list_down", two_notes_listed, [] { return chosen_note_row() == 1; }},
+    {"list_show", [] { two_notes_listed(); choose_listed_note(1); },
+     [] { return !note_list_shown() && full_map_level == home + 1; }},
     {"quit", nothing, quit_posted},
     {"close", map_shown, [] { return !full_map_shown; }},
 };
