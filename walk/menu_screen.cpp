@@ -10,6 +10,7 @@
 #include "shell/screen.h"
 #include "text/text_draw.h"
 #include "walk/help_screen.h"
+#include "walk/keys_page.h"
 #include "walk/map_slots.h"
 #include "walk/questions.h"
 #include "walk/hud_look.h"
@@ -40,6 +41,7 @@ void line_text(menu_item item, char out[40])
     case item_save: snprintf(out, 40, "Save   < map %d >", chosen_map); break;
     case item_load: snprintf(out, 40, "Load   < map %d >", chosen_map); break;
     case item_settings: snprintf(out, 40, "Settings"); break;
+    case item_keys: snprintf(out, 40, "Keys"); break;
     case item_help: snprintf(out, 40, "Help"); break;
     case item_quit: snprintf(out, 40, "Quit"); break;
     case item_zoom: snprintf(out, 40, "Zoom      < %d >", zoom_factor); break;
@@ -61,6 +63,8 @@ menu_item chosen_item()
 // The line under the pointer, where the frame is shown.
 int line_at_pointer()
 {
+    if (keys_page_shown)
+        return -1;
     const frame_place place = shown_frame();
     const int zoom = place.zoom >= 1 ? place.zoom : 1;
     return menu_line_at((mouse_x - place.left) / zoom, frame_height - 1 - (mouse_y - place.top) / zoom);
@@ -70,10 +74,10 @@ int line_at_pointer()
 
 int menu_lines(menu_item out[menu_most_lines])
 {
-    static const menu_item first[] = {item_resume, item_save, item_load, item_settings, item_help, item_quit};
+    static const menu_item first[] = {item_resume, item_save, item_load, item_settings, item_keys, item_help, item_quit};
     static const menu_item settings[] = {item_zoom, item_fullscreen, item_texture, item_back};
     const menu_item *from = settings_page ? settings : first;
-    const int count = settings_page ? 4 : 6;
+    const int count = settings_page ? 4 : 7;
     for (int i = 0; i < count; ++i)
         out[i] = from[i];
     return count;
@@ -91,11 +95,15 @@ void close_menu()
 {
     menu_shown = false;
     settings_page = false;
+    close_keys_page();
 }
 
 void menu_back()
 {
-    if (settings_page) {
+    if (keys_page_shown) {
+        close_keys_page();
+        menu_choice = item_keys;
+    } else if (settings_page) {
         settings_page = false;
         menu_choice = item_settings;
     } else {
@@ -105,6 +113,10 @@ void menu_back()
 
 void menu_move(int by)
 {
+    if (keys_page_shown) {
+        keys_page_move(by);
+        return;
+    }
     menu_item items[menu_most_lines];
     const int count = menu_lines(items);
     menu_choice = ((menu_choice + by) % count + count) % count;
@@ -112,12 +124,19 @@ void menu_move(int by)
 
 act_outcome menu_enter(int key)
 {
+    if (keys_page_shown) {
+        keys_page_enter();
+        if (!keys_page_shown)
+            menu_choice = item_keys;
+        return act_done;
+    }
     switch (chosen_item()) {
     case item_resume: close_menu(); return act_done;
     // The menu goes first, so that the stages and the question show.
     case item_save: close_menu(); return save_or_ask();
     case item_load: close_menu(); return load_or_ask();
     case item_settings: settings_page = true; menu_choice = 0; return act_done;
+    case item_keys: open_keys_page(); return act_done;
     case item_help: help_shown = true; return act_done;
     case item_quit:
         close_menu();
@@ -139,6 +158,10 @@ act_outcome menu_enter(int key)
 
 act_outcome menu_change(int by, int key)
 {
+    if (keys_page_shown) {
+        keys_page_slot(by);
+        return act_done;
+    }
     switch (chosen_item()) {
     case item_save:
     case item_load: chosen_map = (chosen_map + by + 10) % 10; return act_done;
@@ -191,6 +214,10 @@ void draw_menu()
 {
     if (!menu_shown)
         return;
+    if (keys_page_shown) {
+        draw_keys_page();
+        return;
+    }
     menu_item items[menu_most_lines];
     const int count = menu_lines(items);
     const int bottom = menu_first_y - menu_line_step * count;

@@ -1,6 +1,6 @@
 #pragma once
 // The menu (F10): Resume, Save and Load with the slot, Settings, Help and
-// Quit; its Settings page: zoom, fullscreen, wall texture. The arrows and
+// Quit; its Keys page (keys_page.h) and its Settings page: zoom, fullscreen, wall texture. The arrows and
 // Enter, or the mouse, choose; Escape goes back a page, then closes it.
 #include "walk/actions.h"
 
@@ -8,7 +8,7 @@ extern bool menu_shown;
 
 // The lines of the page shown, for drawing and for tests.
 enum menu_item : unsigned char {
-    item_resume, item_save, item_load, item_settings, item_help, item_quit,
+    item_resume, item_save, item_load, item_settings, item_keys, item_help, item_quit,
     item_zoom, item_fullscreen, item_texture, item_back,
 };
 constexpr int menu_most_lines = 8;

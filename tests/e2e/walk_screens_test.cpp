@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "support/walk_fixture.h"
 #include "walk/help_screen.h"
@@ -101,6 +103,35 @@ TEST_F(walk_screens, the_menu_opens_saves_loads_and_quits)
     ASSERT_TRUE(wait_for_message("Unsaved changes: Escape again quits, F11 saves", 3000)) << "Quit asks first";
     tap(XK_Escape);
     EXPECT_TRUE(x_wait_exit(s, 5000)) << "Escape then quits";
+}
+
+// A key chosen on the Keys page acts, the one it replaced no longer does,
+// and uda_walk.ini holds it.
+TEST_F(walk_screens, a_key_chosen_on_the_keys_page_acts_and_the_old_one_does_not)
+{
+    take_line(item_keys);
+    tap(XK_Return);  // the first line: forward, its first key
+    tap(XK_k);
+    ASSERT_TRUE(wait_for_message("K is forward's", 3000));
+    tap(XK_Escape);
+    tap(XK_Escape);
+    ASSERT_TRUE(menu_is(false));
+
+    int facing = 0;
+    while (facing < 4 && !open(start.x + facing_offset[facing][0], start.y + facing_offset[facing][1], start.level))
+        ++facing;
+    ASSERT_LT(facing, 4);
+    turn_to(north, facing);
+    tap(XK_w);
+    grab();
+    EXPECT_EQ(0, figures_mismatches(start, facing)) << "W is forward's no more";
+    tap(XK_k);
+    grab();
+    const frame_cell ahead = {start.x + facing_offset[facing][0], start.y + facing_offset[facing][1], start.level};
+    EXPECT_EQ(0, figures_mismatches(ahead, facing)) << "K steps forward";
+    std::ifstream in(run_dir + "/uda_walk.ini", std::ios::binary);
+    const std::string ini((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(std::string::npos, ini.find("\nforward=K,Up\n")) << ini;
 }
 
 }  // namespace

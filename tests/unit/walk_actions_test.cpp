@@ -22,6 +22,7 @@
 #include "walk/explored.h"
 #include "walk/help_screen.h"
 #include "walk/key_bindings.h"
+#include "walk/keys_page.h"
 #include "walk/map_slots.h"
 #include "walk/map_tools.h"
 #include "walk/marks.h"
@@ -233,7 +234,7 @@ const action_case action_cases[] = {
     {"texture_5", [] { choose_texture(0); }, [] { return texture_choice == 4; }},
     {"help", nothing, [] { return help_shown; }},
     {"menu", nothing, [] { return menu_shown && menu_choice == 0; }},
-    {"menu_up", open_menu, [] { return menu_choice == 5; }},  // round to Quit
+    {"menu_up", open_menu, [] { return menu_choice == item_quit; }},  // round to the last
     {"menu_down", open_menu, [] { return menu_choice == 1; }},
     {"menu_less", [] { open_menu(); menu_move(1); chosen_map = 0; }, [] { return chosen_map == 9; }},
     {"menu_more", [] { open_menu(); menu_move(2); }, [] { return chosen_map == 1; }},
@@ -288,6 +289,50 @@ TEST_F(walk_actions_test, a_setting_changed_by_the_first_pass_of_the_keys_is_wri
     std::ifstream in("uda_walk.ini", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(std::string::npos, text.find("[maps]\nslot=4\n")) << text;
+}
+
+// On the Keys page Enter waits for a key: one another action has is named
+// first and swapped in on a second press; Escape keeps the keys, F10 stays
+// the menu's, and "Default keys" puts the table's back.
+TEST_F(walk_actions_test, the_keys_page_takes_the_next_key_and_swaps_only_when_it_comes_again)
+{
+    const int forward = action_named("forward"), back = action_named("back"), menu = action_named("menu");
+    open_menu();
+    open_keys_page();
+    ASSERT_EQ(forward, keys_page_action(keys_page_choice));
+    auto key = [](int code) {
+        send(key_input(code));
+        apply_walk_keys();
+    };
+    press("menu_enter");
+    ASSERT_TRUE(keys_page_waiting);
+    key('S');
+    EXPECT_TRUE(said("S is back's: again swaps"));
+    EXPECT_TRUE(bound_input(forward, 0) == key_input('W'));
+    key('S');
+    EXPECT_FALSE(keys_page_waiting);
+    EXPECT_TRUE(bound_input(forward, 0) == key_input('S'));
+    EXPECT_TRUE(bound_input(back, 0) == key_input('W')) << "back has forward's old key";
+
+    press("menu_enter");
+    key(VK_ESCAPE);
+    EXPECT_FALSE(keys_page_waiting);
+    EXPECT_TRUE(keys_page_shown) << "Escape while waiting keeps the keys and the page";
+    press("menu_enter");
+    key(VK_F10);
+    key(VK_F10);
+    EXPECT_TRUE(said("F10 stays menu's"));
+    EXPECT_TRUE(bound_input(menu, 0) == key_input(VK_F10));
+    EXPECT_TRUE(bound_input(forward, 0) == key_input('S'));
+
+    press("menu_enter");
+    key('K');
+    EXPECT_TRUE(bound_input(forward, 0) == key_input('K'));
+    EXPECT_TRUE(bound_input(forward, 1) == key_input(VK_UP)) << "the other key stays";
+
+    keys_page_choice = keys_page_line_count() - 2;
+    press("menu_enter");
+    EXPECT_TRUE(bindings_are_default());
 }
 
 // Where the player is decides: the moves do nothing on the full map, and
