@@ -1,10 +1,13 @@
 #include "walk/walk_program.h"
 
+#include "shell/input_state.h"
+#include "shell/pad.h"
 #include "walk/seen_file.h"
 #include "walk/walk_frame.h"
 #include "walk/walk_hud.h"
 #include "walk/walk_keys.h"
 #include "walk/walk_progress.h"
+#include "walk/walk_sounds.h"
 #include "walk/walker.h"
 #include "world/map_files.h"
 
@@ -17,6 +20,20 @@ static void prepare_walk()
     place_walker_at_start();
     keep_beside_maps(&seen_companion);
     pace_map_transfers(0, false);
+    start_walk_sounds();
+    open_pads();  // none is found: the keyboard alone
+}
+
+// The pads' controls come as keys, and the sound device is kept playing,
+// before the keys act; minimised too.
+static bool walk_bindings()
+{
+    keep_walk_sounds();
+    stop_rumble_when_due();
+    read_pad_keys(press_pad_key);
+    const bool kept = apply_walk_keys();
+    keep_walk_sounds();
+    return kept;
 }
 
 const program_record walk_program = {
@@ -25,7 +42,7 @@ const program_record walk_program = {
     .prepare = prepare_walk,
     .paint_backdrop = paint_walk_backdrop,  // the panels and the fog colour
     .compose = compose_walk_frame,
-    .bindings = apply_walk_keys,
+    .bindings = walk_bindings,
     .draw_over_stage = draw_walk_stage,  // the stage's bar
     .escape_quits = walk_escape_quits,  // not while the full map or a note takes it, nor unasked with changes
     .close_quits = walk_close_quits,    // not unasked with changes
