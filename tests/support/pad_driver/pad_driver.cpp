@@ -22,7 +22,9 @@
 
 namespace {
 
-std::string folder;
+// A plain array: the constructor below may run before this file's
+// objects are made.
+char folder[4096];
 
 std::string answer(const char *line)
 {
@@ -59,13 +61,13 @@ void *serve(void *)
 {
     // Opening the commands pipe waits for the test; the replies pipe is
     // opened once the first command is in.
-    FILE *commands = fopen((folder + "/commands").c_str(), "r");
+    FILE *commands = fopen((std::string(folder) + "/commands").c_str(), "r");
     if (commands == nullptr)
         return nullptr;
     FILE *replies = nullptr;
     char line[256];
     while (fgets(line, sizeof line, commands) != nullptr) {
-        if (replies == nullptr && (replies = fopen((folder + "/replies").c_str(), "w")) == nullptr)
+        if (replies == nullptr && (replies = fopen((std::string(folder) + "/replies").c_str(), "w")) == nullptr)
             break;
         fprintf(replies, "%s\n", answer(line).c_str());
         fflush(replies);
@@ -81,7 +83,7 @@ __attribute__((constructor)) void start()
     const char *dir = getenv("UDA_TEST_PADS");
     if (dir == nullptr || *dir == 0)
         return;
-    folder = dir;
+    snprintf(folder, sizeof folder, "%s", dir);
     pthread_t thread;
     if (pthread_create(&thread, nullptr, serve, nullptr) == 0)
         pthread_detach(thread);
