@@ -31,7 +31,8 @@ struct program_record {
     // work area, and the program takes only zooms that fit there
     // (shell/screen.h). False: centred on the screen whatever its size.
     bool fits_screen;
-    // Keys pressed with Alt come in the queue of presses too (input_state.h).
+    // F10 and keys pressed with Alt come in the queue of presses too
+    // (input_state.h).
     bool takes_alt_keys;
 };
 

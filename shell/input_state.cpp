@@ -16,14 +16,14 @@ bool alt_keys_taken;
 bool (*close_request_quits)();
 
 // Oldest first; when full, the oldest goes.
-template <typename value_type, int size>
-struct small_queue {
-    value_type held[size];
+template <typename item, int size>
+struct ring_queue {
+    item held[size];
     int first, count;
 };
 
-template <typename value_type, int size>
-static void put(small_queue<value_type, size> &queue, value_type value)
+template <typename item, int size>
+static void put(ring_queue<item, size> &queue, const item &value)
 {
     if (queue.count == size) {
         queue.first = (queue.first + 1) % size;
@@ -33,27 +33,68 @@ static void put(small_queue<value_type, size> &queue, value_type value)
     ++queue.count;
 }
 
-template <typename value_type, int size>
-static int take(small_queue<value_type, size> &queue)
+template <typename item, int size>
+static bool take(ring_queue<item, size> &queue, item *value)
 {
     if (queue.count == 0)
-        return -1;
-    const int value = queue.held[queue.first];
+        return false;
+    *value = queue.held[queue.first];
     queue.first = (queue.first + 1) % size;
     --queue.count;
-    return value;
+    return true;
 }
 
-static small_queue<unsigned short, key_press_queue_size> presses;  // codes, key_with_alt among them
-static small_queue<unsigned char, typed_queue_size> typed;
+struct typed_char {
+    unsigned char code;
+    unsigned after_press;
+};
 
-int take_key_press() { return take(presses); }
-int take_typed_char() { return take(typed); }
+static ring_queue<key_press, key_press_queue_size> presses;
+static ring_queue<typed_char, typed_queue_size> typed;
+static unsigned presses_queued;
+
+bool take_press(key_press *press) { return take(presses, press); }
+
+int take_key_press()
+{
+    key_press press;
+    return take(presses, &press) ? press.key : -1;
+}
+
+int take_typed_char(unsigned before_press)
+{
+    // The press that typed a character came before it: a character typed
+    // before press p came after press p - 1 or earlier.
+    if (typed.count == 0 || typed.held[typed.first].after_press >= before_press)
+        return -1;
+    typed_char c;
+    take(typed, &c);
+    return c.code;
+}
+
+static void queue_press(int virtual_key, unsigned char modifiers)
+{
+    put(presses, key_press{virtual_key, modifiers, ++presses_queued});
+}
+
+// The modifiers as the key messages so far leave them.
+static unsigned char modifiers_held()
+{
+    return static_cast<unsigned char>((key_down[VK_SHIFT] ? press_shift : 0) | (key_down[VK_CONTROL] ? press_ctrl : 0));
+}
 
 static void count_press(int virtual_key)
 {
     ++key_presses[virtual_key];
-    put(presses, static_cast<unsigned short>(virtual_key));
+    queue_press(virtual_key, modifiers_held());
+}
+
+static void queue_button(int virtual_key, int index, WPARAM held)
+{
+    if (!mouse_button[index])
+        queue_press(virtual_key, static_cast<unsigned char>(((held & MK_SHIFT) ? press_shift : 0) |
+                                                            ((held & MK_CONTROL) ? press_ctrl : 0)));
+    mouse_button[index] = 1;
 }
 
 bool pressed_since(int virtual_key, unsigned *seen)
@@ -100,16 +141,19 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     case WM_CHAR:
         if (wParam < 256)
-            put(typed, static_cast<unsigned char>(wParam));
+            put(typed, typed_char{static_cast<unsigned char>(wParam), presses_queued});
         return 0;
     case WM_KEYDOWN:
         set_key(wParam, 1);
         return 0;
     case WM_SYSKEYDOWN:
-        // Bit 29: Alt is held (F10 comes without it); bit 30: a repeat. The
-        // default procedure still sees it, for Alt+F4.
-        if (alt_keys_taken && wParam < 256 && wParam != VK_MENU && (lParam & (1 << 29)) && !(lParam & (1 << 30)))
-            put(presses, static_cast<unsigned short>(key_with_alt | wParam));
+        // F10 and keys pressed with Alt, into the queue alone, for a program
+        // that takes them: key_down never sees a system key. Bit 29: Alt is
+        // held (F10 comes without it); bit 30: a repeat. The default
+        // procedure still sees it, for Alt+F4.
+        if (alt_keys_taken && wParam < 256 && wParam != VK_MENU && !(lParam & (1L << 30)))
+            queue_press(static_cast<int>(wParam),
+                        static_cast<unsigned char>(modifiers_held() | ((lParam & (1L << 29)) ? press_alt : 0)));
         break;
     case WM_SYSCHAR:
         if (alt_keys_taken)
@@ -125,11 +169,11 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         mouse_x = LOWORD(lParam);
         mouse_y = HIWORD(lParam);
         return 0;
-    case WM_LBUTTONDOWN: mouse_button[0] = 1; return 0;
+    case WM_LBUTTONDOWN: queue_button(VK_LBUTTON, 0, wParam); return 0;
     case WM_LBUTTONUP: mouse_button[0] = 0; return 0;
-    case WM_MBUTTONDOWN: mouse_button[1] = 1; return 0;
+    case WM_MBUTTONDOWN: queue_button(VK_MBUTTON, 1, wParam); return 0;
     case WM_MBUTTONUP: mouse_button[1] = 0; return 0;
-    case WM_RBUTTONDOWN: mouse_button[2] = 1; return 0;
+    case WM_RBUTTONDOWN: queue_button(VK_RBUTTON, 2, wParam); return 0;
     case WM_RBUTTONUP: mouse_button[2] = 0; return 0;
     default:
         break;

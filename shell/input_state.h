@@ -11,22 +11,33 @@ extern unsigned key_presses[256];
 // Whether the key was pressed since *seen was taken from key_presses; takes
 // it again.
 bool pressed_since(int virtual_key, unsigned *seen);
-// The same presses as virtual-key codes in the order they came, for keys
-// whose order matters: oldest first, -1 when none is left. When it is full
-// the oldest press is dropped.
+// The same presses in the order they came, for keys whose order matters,
+// oldest first; when the queue is full the oldest press is dropped. It
+// holds besides what key_presses counts the mouse buttons, and for a
+// program that takes them the system keys (F10, and keys pressed with Alt,
+// which Windows hands over as such and which leave key_down and
+// key_presses alone), with the modifier keys held at each press.
 constexpr int key_press_queue_size = 64;
+enum press_modifier : unsigned char { press_shift = 1, press_ctrl = 2, press_alt = 4 };
+struct key_press {
+    int key;                  // the virtual-key code; VK_LBUTTON, VK_RBUTTON, VK_MBUTTON for the buttons
+    unsigned char modifiers;  // press_modifier bits
+    unsigned number;          // presses queued so far, this one included
+};
+// False when none is left.
+bool take_press(key_press *press);
+// The key of the next press alone, -1 when none is left.
 int take_key_press();
-// A key pressed with Alt comes as a system key, which leaves key_down and
-// key_presses alone. For a program that takes them, its presses come in
-// the queue too, as key_with_alt plus the virtual-key code, and the
-// characters they type make no menu beep.
-constexpr int key_with_alt = 0x100;
+// Whether the program takes the system keys; the characters typed with
+// Alt then make no menu beep.
 extern bool alt_keys_taken;
 // Characters typed, as WM_CHAR hands them (Windows-1252, with 8 for
 // Backspace, 13 for Enter, 27 for Escape), oldest first: -1 when none is
-// left. When it is full the oldest is dropped.
+// left. When it is full the oldest is dropped. With before_press, only a
+// character typed before that press (its key_press number) is taken; one
+// typed by it or later stays, and -1 says so.
 constexpr int typed_queue_size = 64;
-int take_typed_char();
+int take_typed_char(unsigned before_press = ~0u);
 // Times the window lost the keyboard, its own zoom switches included: no
 // key is down by the messages after it.
 extern unsigned keyboard_losses;

@@ -102,6 +102,36 @@ const char *where(int x, int y, int level)
 
 const char *const kind_names[3] = {"dig", "fill", "flag"};
 
+bool cell_in_outer_shell(int x, int y, int level)
+{
+    return x == 0 || y == 0 || level == 0 || x == map_size - 1 || y == map_size - 1 || level == map_levels - 1;
+}
+
+dig_outcome dig_cell(int x, int y, int level)
+{
+    if (!cell_in_map(x, y, level))
+        return dig_off_map;
+    unsigned char &cell = dungeon_map[cell_index(x, y, level)];
+    if (cell == 0)
+        return dig_nothing;
+    if (cell_in_outer_shell(x, y, level))
+        return dig_outer_wall;
+    cell = 0;
+    return dig_done;
+}
+
+dig_outcome fill_cell(int x, int y, int level)
+{
+    if (!cell_in_map(x, y, level))
+        return dig_off_map;
+    const int index = cell_index(x, y, level);
+    if (dungeon_map[index] != 0)
+        return dig_nothing;
+    dungeon_map[index] = 1;
+    flag_map[index] = 0;
+    return dig_done;
+}
+
 }  // namespace
 
 void toggle_flag_pointed_at(double now_ms)
@@ -123,7 +153,7 @@ void toggle_flag_pointed_at(double now_ms)
 
 // The view and the minimap read the map each frame; the explored cells are
 // told here.
-void change_cell_pointed_at(bool dig, double now_ms)
+dig_outcome change_cell_pointed_at(bool dig, double now_ms)
 {
     int x, y, level;
     cell_pointed_at(now_ms, &x, &y, &level);
@@ -143,6 +173,7 @@ void change_cell_pointed_at(bool dig, double now_ms)
         snprintf(text, sizeof text, dig ? "Nothing to dig: open %s" : "Nothing to fill: rock %s", direction);
     }
     say(text);
+    return outcome;
 }
 
 // The last edit in the map taken back, or the first taken back done again.

@@ -41,9 +41,9 @@ void close_editor(bool keep)
 
 bool note_editor_open() { return open; }
 
-void open_note_editor(int x, int y, int level)
+void open_note_editor(int x, int y, int level, unsigned press)
 {
-    while (take_typed_char() >= 0) {
+    while (take_typed_char(press + 1) >= 0) {
     }
     cell_x = x;
     cell_y = y;
@@ -54,9 +54,9 @@ void open_note_editor(int x, int y, int level)
     open = true;
 }
 
-void take_typed_note()
+void take_typed_note(unsigned before_press)
 {
-    for (int c; open && (c = take_typed_char()) >= 0;) {
+    for (int c; open && (c = take_typed_char(before_press)) >= 0;) {
         if (c == '\r') {
             close_editor(true);
         } else if (c == 27) {

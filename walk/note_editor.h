@@ -4,10 +4,12 @@
 // the last one away, Enter keeping it, Escape dropping it.
 
 bool note_editor_open();
-// Opens on the cell with its note, if any; what was typed before is not
-// part of it.
-void open_note_editor(int x, int y, int level);
-// The characters typed since the last look: kept, dropped or added to.
-void take_typed_note();
+// Opens on the cell with its note, if any, at the press that opened it
+// (its key_press number): what that press and those before it typed is not
+// part of the note, what the presses after it type is.
+void open_note_editor(int x, int y, int level, unsigned press);
+// The characters typed before that press (all of them by default): kept,
+// dropped or added to.
+void take_typed_note(unsigned before_press = ~0u);
 // Over the view or the full map, while it is open.
 void draw_note_editor();

@@ -8,11 +8,13 @@
 #include "text/text_draw.h"
 #include "walk/automap.h"
 #include "walk/explored.h"
+#include "walk/hints.h"
 #include "walk/map_cells.h"
 #include "walk/map_colours.h"
 #include "walk/map_slots.h"
 #include "walk/marks.h"
 #include "walk/message_line.h"
+#include "walk/overlays.h"
 #include "walk/walk_view.h"
 #include "walk/walker.h"
 #include "world/voxel_map.h"
@@ -24,19 +26,6 @@ constexpr unsigned char panel_edge[3] = {70, 82, 118};
 constexpr unsigned char title_colour[3] = {255, 255, 255};
 constexpr unsigned char help_colour[3] = {190, 196, 210};
 constexpr unsigned char minimap_edge[3] = {110, 110, 130};
-
-const char *const title_keys = "F1-F4 zoom F5-F9 wall Esc quit";
-const char *const help_lines[3] = {
-    "W/S A/D Q/E PgUp/Dn move, drag: look",
-    "Del/Ins dig/fill Space flag X/R marks",
-    "Bksp undo Tab map 0-9 F11 save F12 load",
-};
-// In their place while the full map is shown.
-const char *const map_help_lines[3] = {
-    "PgUp/PgDn: the level above / below",
-    "N: a note here; pointer: a cell's note",
-    "Tab or Esc: back to the view",
-};
 
 void fill_rows(unsigned char *layer, int first, int last, const unsigned char rgb[3])
 {
@@ -171,9 +160,11 @@ void paint_walk_backdrop()
 void draw_walk_hud(const hud_figures &figures)
 {
     text_c("UDA WALK", 4, hud_title_y, title_colour);
-    text_c(title_keys, frame_width - 4 - 8 * static_cast<int>(std::strlen(title_keys)), hud_title_y, help_colour);
+    char hints[hint_lines][hint_line_chars + 1];
+    make_hints(current_place(), hints);
+    text_c(hints[0], frame_width - 4 - 8 * static_cast<int>(std::strlen(hints[0])), hud_title_y, help_colour);
     for (int i = 0; i < 3; ++i)
-        text_c((full_map_shown ? map_help_lines : help_lines)[i], 4, hud_help_y[i], help_colour);
+        text_c(hints[i + 1], 4, hud_help_y[i], help_colour);
 
     snprintf(text_line, sizeof text_line, "COL %d  ROW %d  LEVEL %d  FACING %s", walker_x, walker_y, walker_level,
              facing_names[walker_facing]);

@@ -184,18 +184,6 @@ void turn_walker(int quarters, double now_ms, bool glide)
     walker_facing = ((walker_facing + quarters) % 4 + 4) % 4;
 }
 
-void cell_in_front(int *x, int *y, int *level)
-{
-    *x = walker_x + facing_step[walker_facing][0];
-    *y = walker_y + facing_step[walker_facing][1];
-    *level = walker_level;
-}
-
-bool cell_in_outer_shell(int x, int y, int level)
-{
-    return x == 0 || y == 0 || level == 0 || x == map_size - 1 || y == map_size - 1 || level == map_levels - 1;
-}
-
 void cell_pointed_at(double now_ms, int *x, int *y, int *level)
 {
     const view_pose pose = walker_pose(now_ms);
@@ -214,45 +202,6 @@ void cell_pointed_at(double now_ms, int *x, int *y, int *level)
         *x += d[0];
         *y += d[1];
     }
-}
-
-dig_outcome dig_cell(int x, int y, int level)
-{
-    if (!cell_in_map(x, y, level))
-        return dig_off_map;
-    unsigned char &cell = dungeon_map[cell_index(x, y, level)];
-    if (cell == 0)
-        return dig_nothing;
-    if (cell_in_outer_shell(x, y, level))
-        return dig_outer_wall;
-    cell = 0;
-    return dig_done;
-}
-
-dig_outcome fill_cell(int x, int y, int level)
-{
-    if (!cell_in_map(x, y, level))
-        return dig_off_map;
-    const int index = cell_index(x, y, level);
-    if (dungeon_map[index] != 0)
-        return dig_nothing;
-    dungeon_map[index] = 1;
-    flag_map[index] = 0;
-    return dig_done;
-}
-
-dig_outcome dig_ahead()
-{
-    int x, y, level;
-    cell_in_front(&x, &y, &level);
-    return dig_cell(x, y, level);
-}
-
-dig_outcome fill_ahead()
-{
-    int x, y, level;
-    cell_in_front(&x, &y, &level);
-    return fill_cell(x, y, level);
 }
 
 void look_walker(float yaw_degrees, float pitch_degrees)

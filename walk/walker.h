@@ -49,25 +49,6 @@ void turn_walker(int quarters, double now_ms, bool glide = false);
 // false, and the walker stays, when the cell is not open.
 bool place_walker(int x, int y, int level, int facing);
 
-// The cell one step forward; it may be rock or outside the map.
-void cell_in_front(int *x, int *y, int *level);
-
-// Digging out the rock cell ahead and filling the open one with rock. The
-// map's outer shell (column, row or level 0 or the last) stays rock: it is
-// never dug. A filled cell loses its flag. The cell ahead is never the
-// walker's own, so the walker always keeps an open cell to stand in.
-enum dig_outcome {
-    dig_done,
-    dig_nothing,    // digging an open cell, filling a rock one
-    dig_outer_wall, // digging the outer shell
-    dig_off_map,    // the cell ahead is outside the map
-};
-bool cell_in_outer_shell(int x, int y, int level);
-dig_outcome dig_cell(int x, int y, int level);
-dig_outcome fill_cell(int x, int y, int level);
-dig_outcome dig_ahead();
-dig_outcome fill_ahead();
-
 // The cell the view points at: the one above or below when the look is
 // tilted more than half-way up or down, the one to a side when it is
 // turned more than half-way there, else the one ahead. Never the walker's

@@ -125,6 +125,19 @@ class walk_play : public walk_fixture {
         }
         grab();
     }
+    // On the full map, N opens the editor on the note the walker's cell
+    // has; Escape closes it again.
+    void expect_note(const std::string &note)
+    {
+        tap(XK_n);
+        grab();
+        const int width = 8 * (6 + note_chars + 1);
+        const unsigned char white[3] = {255, 255, 255};
+        EXPECT_EQ(0, line_mismatches("NOTE: " + note + "_", draw_text_c, (320 - width) / 2, view_bottom + 30, -1, 12,
+                                     white));
+        tap(XK_Escape);
+        ASSERT_TRUE(wait_for_message("Note dropped", 3000));
+    }
     // Where the walker stands, found among the cells of a line from a cell.
     int steps_along(const frame_cell &from, int facing, int most) const
     {
@@ -326,13 +339,49 @@ TEST_F(walk_play, a_note_typed_on_the_map_is_there_after_a_save_a_quit_and_a_loa
     ASSERT_TRUE(wait_for_message("Map 3 loaded", transfer_timeout_ms)) << x_program_stderr(s);
     // The editor opens on the note the cell has.
     tap(XK_Tab);
-    tap(XK_n);
+    expect_note("hi there");
+}
+
+// N and the letters after it pressed with no pause, all within one frame:
+// the letters are the note, and none of them acts as a key.
+TEST_F(walk_play, letters_typed_in_the_frame_of_n_go_into_the_note)
+{
+    tap(XK_Tab);
     grab();
-    const int width = 8 * (6 + note_chars + 1);
-    const unsigned char white[3] = {255, 255, 255};
-    EXPECT_EQ(0, line_mismatches("NOTE: hi there_", draw_text_c, (320 - width) / 2, view_bottom + 30, -1, 12, white));
-    tap(XK_Escape);
-    ASSERT_TRUE(wait_for_message("Note dropped", 3000));
+    for (unsigned long key : {XK_n, XK_a, XK_b, XK_c, XK_Return}) {
+        x_key(s, key, true);
+        x_key(s, key, false);
+    }
+    ASSERT_TRUE(wait_for_message("Note kept", 3000));
+    expect_note("abc");
+}
+
+// F11 onto a slot that holds a map other than the one in play asks once;
+// another key takes the question back, a second F11 saves. Onto the map in
+// play it saves at once.
+TEST_F(walk_play, a_save_over_another_map_is_asked_about)
+{
+    choose(3);
+    save(3);
+    choose(4);
+    save(4);
+    const std::string before = map_bytes(3);
+    tap(XK_space);
+    ASSERT_TRUE(wait_for_message("Flag set", 3000));
+    choose(3);
+    const std::string question = "Map 3 exists: F11 again overwrites it";
+    tap(XK_F11);
+    ASSERT_TRUE(wait_for_message(question, 3000));
+    tap(XK_Right);
+    grab();
+    EXPECT_NE(0, message_mismatches(question)) << "another key takes it back";
+    tap(XK_F11);
+    ASSERT_TRUE(wait_for_message(question, 3000)) << "asked again, since it was taken back";
+    EXPECT_EQ(before, map_bytes(3)) << "nothing written yet";
+    save(3);
+    EXPECT_NE(before, map_bytes(3));
+    tap(XK_space);
+    save(3);
 }
 
 // W held across a tap of D goes on walking, from wherever D put the walker,

@@ -232,6 +232,9 @@ TEST_F(walk, f11_then_f12_keep_a_flag_through_a_map_file)
     tap(XK_space);
     ASSERT_TRUE(wait_for_message("Flag taken away", 3000));
     ASSERT_TRUE(bare == view());
+    // Taking the flag away is a change no save holds: F12 asks first.
+    tap(XK_F12);
+    ASSERT_TRUE(wait_for_message("Unsaved changes: F12 again loads map 3", 3000));
     tap(XK_F12);
     ASSERT_TRUE(wait_for_message("Map 3 loaded", transfer_timeout_ms)) << x_program_stderr(s);
     int count, yellow;

@@ -17,6 +17,8 @@ void reset_input()
     window_active = 1;
     while (take_key_press() >= 0) {
     }
+    while (take_typed_char() >= 0) {
+    }
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
     }
@@ -98,6 +100,60 @@ TEST(window_proc, presses_queue_in_order_and_repeats_do_not)
             taken.push_back(key);
         EXPECT_EQ(c.taken, taken) << c.what;
     }
+}
+
+// For a program that takes them, system keys join the queue, but not
+// key_down, which uda reads; so do mouse buttons. Each press keeps the
+// modifiers held with it, and each character the number of the press that
+// typed it.
+TEST(window_proc, presses_keep_their_modifiers_and_characters_their_press)
+{
+    reset_input();
+    alt_keys_taken = true;
+    const LPARAM alt = 1L << 29, repeat = 1L << 30;
+    const struct {
+        UINT message;
+        WPARAM code;
+        LPARAM lParam;
+    } messages[] = {
+        {WM_KEYDOWN, 'N', 0},         {WM_CHAR, 'n', 0},
+        {WM_KEYDOWN, 'A', 0},         {WM_CHAR, 'a', 0},         {WM_KEYDOWN, 'A', repeat}, {WM_CHAR, 'a', 0},
+        {WM_KEYDOWN, VK_CONTROL, 0},  {WM_KEYDOWN, 'Z', 0},      {WM_KEYUP, VK_CONTROL, 0},
+        {WM_SYSKEYDOWN, VK_F10, 0},   {WM_SYSKEYDOWN, VK_F10, repeat},
+        {WM_SYSKEYDOWN, VK_MENU, alt}, {WM_SYSKEYDOWN, VK_RETURN, alt},
+        {WM_LBUTTONDOWN, 0, 0},       {WM_LBUTTONDOWN, 0, 0},    {WM_LBUTTONUP, 0, 0},
+        {WM_RBUTTONDOWN, MK_SHIFT, 0},
+    };
+    for (const auto &m : messages)
+        window_proc(nullptr, m.message, m.code, m.lParam);
+    const struct {
+        int key;
+        unsigned char modifiers;
+    } presses[] = {
+        {'N', 0}, {'A', 0}, {VK_CONTROL, 0}, {'Z', press_ctrl}, {VK_F10, 0},
+        {VK_RETURN, press_alt}, {VK_LBUTTON, 0}, {VK_RBUTTON, press_shift},
+    };
+    unsigned first = 0;
+    for (const auto &want : presses) {
+        key_press got{};
+        ASSERT_TRUE(take_press(&got)) << want.key;
+        EXPECT_EQ(want.key, got.key);
+        EXPECT_EQ(want.modifiers, got.modifiers) << want.key;
+        if (!first)
+            first = got.number;
+        EXPECT_EQ(first + static_cast<unsigned>(&want - presses), got.number) << want.key;
+    }
+    key_press none;
+    EXPECT_FALSE(take_press(&none));
+    EXPECT_EQ(0, key_down[VK_F10] + key_down[VK_RETURN] + key_down[VK_MENU]) << "system keys stay out of key_down";
+    // 'n' came with the first press, the two 'a's with the second.
+    EXPECT_EQ(-1, take_typed_char(first)) << "nothing was typed before the first press";
+    EXPECT_EQ('n', take_typed_char(first + 1));
+    EXPECT_EQ(-1, take_typed_char(first + 1)) << "the next was typed by the second press";
+    EXPECT_EQ('a', take_typed_char(first + 2));
+    EXPECT_EQ('a', take_typed_char());
+    EXPECT_EQ(-1, take_typed_char());
+    alt_keys_taken = false;
 }
 
 TEST(window_proc, a_full_press_queue_drops_the_oldest)

@@ -129,6 +129,80 @@ TEST_F(cell_edits, the_history_keeps_its_newest_edits_and_knows_the_saved_map)
     EXPECT_FALSE(edits_unsaved()) << "a load starts afresh";
 }
 
+// Only the cell pointed at changes, and only as the rules allow: the outer
+// shell is never dug, filling takes the flag away, the walker's cell stays
+// open whatever is filled, and off the map nothing changes.
+TEST_F(cell_edits, digging_and_filling_change_only_the_cell_pointed_at)
+{
+    const int last = map_size - 1;
+    const struct {
+        const char *what;
+        int x, y, level, facing;
+        bool dig;  // else fill
+        bool ahead_open, ahead_flagged;
+        dig_outcome outcome;
+        bool open_after, flagged_after;
+    } cases[] = {
+        {"dig rock", 10, 10, 10, north, true, false, false, dig_done, true, false},
+        {"dig an open cell", 10, 10, 10, north, true, true, false, dig_nothing, true, false},
+        {"dig keeps a flag", 10, 10, 10, east, true, true, true, dig_nothing, true, true},
+        {"fill an open cell", 10, 10, 10, south, false, true, false, dig_done, false, false},
+        {"fill takes the flag away", 10, 10, 10, west, false, true, true, dig_done, false, false},
+        {"fill rock", 10, 10, 10, north, false, false, false, dig_nothing, false, false},
+        {"dig column 0", 1, 10, 10, west, true, false, false, dig_outer_wall, false, false},
+        {"dig the last column", last - 1, 10, 10, east, true, false, false, dig_outer_wall, false, false},
+        {"dig row 0", 10, 1, 10, north, true, false, false, dig_outer_wall, false, false},
+        {"dig the last row", 10, last - 1, 10, south, true, false, false, dig_outer_wall, false, false},
+        {"dig next to the shell", 2, 10, 10, west, true, false, false, dig_done, true, false},
+        // An open shell cell (a map file may hold one) may be filled: it
+        // becomes rock, as the shell should be.
+        {"fill an open shell cell", 1, 10, 10, west, false, true, false, dig_done, false, false},
+    };
+    for (const auto &c : cases) {
+        std::memset(dungeon_map, 1, map_cells);
+        std::memset(flag_map, 0, map_cells);
+        dungeon_map[cell_index(c.x, c.y, c.level)] = 0;
+        stand(c.x, c.y, c.level, c.facing);
+        const int ahead = cell_index(c.x + facing_step[c.facing][0], c.y + facing_step[c.facing][1], c.level);
+        dungeon_map[ahead] = c.ahead_open ? 0 : 1;
+        flag_map[ahead] = c.ahead_flagged ? 1 : 0;
+        std::vector<unsigned char> cells(dungeon_map, dungeon_map + map_cells);
+        std::vector<unsigned char> flags(flag_map, flag_map + map_cells);
+
+        EXPECT_EQ(c.outcome, change_cell_pointed_at(c.dig, 0)) << c.what;
+        EXPECT_EQ(c.open_after, dungeon_map[ahead] == 0) << c.what;
+        EXPECT_EQ(c.flagged_after, flag_map[ahead] == 1) << c.what;
+        cells[ahead] = dungeon_map[ahead];
+        flags[ahead] = flag_map[ahead];
+        EXPECT_EQ(0, std::memcmp(cells.data(), dungeon_map, map_cells)) << c.what << ": another cell changed";
+        EXPECT_EQ(0, std::memcmp(flags.data(), flag_map, map_cells)) << c.what << ": another flag changed";
+        EXPECT_TRUE(cell_is_open(walker_x, walker_y, walker_level)) << c.what << ": the walker's cell";
+    }
+    // Levels 0 and the last, above and below, and out of the map.
+    const struct {
+        const char *what;
+        int x, level;
+        float pitch;
+        dig_outcome outcome;
+    } edges[] = {
+        {"dig level 0", 10, 1, -45, dig_outer_wall},
+        {"dig the last level", 10, map_levels - 2, 45, dig_outer_wall},
+        {"off the map", 0, 10, 0, dig_off_map},
+    };
+    for (const auto &e : edges) {
+        std::memset(dungeon_map, 1, map_cells);
+        dungeon_map[cell_index(e.x, 10, e.level)] = 0;
+        stand(e.x, 10, e.level, west);
+        look_walker(0, e.pitch);
+        const std::vector<unsigned char> cells(dungeon_map, dungeon_map + map_cells);
+        EXPECT_EQ(e.outcome, change_cell_pointed_at(true, 0)) << e.what;
+        if (e.outcome == dig_off_map) {
+            EXPECT_EQ(dig_off_map, change_cell_pointed_at(false, 0)) << e.what;
+        }
+        EXPECT_EQ(0, std::memcmp(cells.data(), dungeon_map, map_cells)) << e.what;
+    }
+}
+
 // The view points above or below past half its tilt, to a side past half
 // its turn, else ahead; the edit goes there.
 TEST_F(cell_edits, the_cell_pointed_at_follows_the_look)

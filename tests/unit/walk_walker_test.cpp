@@ -1,7 +1,6 @@
 // The walker on small hand-carved maps: the start cell's fixed search, steps,
-// climbs and strafes that are blocked or not, turns, digging and filling the
-// cell ahead, the place after a load, and the pose that a step, a turn or a
-// look shows on its way.
+// climbs and strafes that are blocked or not, turns, the place after a load,
+// and the pose that a step, a turn or a look shows on its way.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -124,72 +123,6 @@ TEST_F(walker, moves_go_only_into_open_cells_inside_the_map)
     }
 }
 
-// Only the cell ahead changes, and only as the rules allow: the outer shell
-// is never dug, filling takes the flag away, and the walker's cell stays
-// open whatever is filled.
-TEST_F(walker, digging_and_filling_change_only_the_cell_ahead)
-{
-    const int last = map_size - 1;
-    const struct {
-        const char *what;
-        cell_at from;
-        int facing;
-        bool dig;  // else fill
-        bool ahead_open, ahead_flagged;
-        dig_outcome outcome;
-        bool open_after, flagged_after;
-    } cases[] = {
-        {"dig rock", {10, 10, 10}, north, true, false, false, dig_done, true, false},
-        {"dig an open cell", {10, 10, 10}, north, true, true, false, dig_nothing, true, false},
-        {"dig keeps a flag", {10, 10, 10}, east, true, true, true, dig_nothing, true, true},
-        {"fill an open cell", {10, 10, 10}, south, false, true, false, dig_done, false, false},
-        {"fill takes the flag away", {10, 10, 10}, west, false, true, true, dig_done, false, false},
-        {"fill rock", {10, 10, 10}, north, false, false, false, dig_nothing, false, false},
-        {"dig column 0", {1, 10, 10}, west, true, false, false, dig_outer_wall, false, false},
-        {"dig the last column", {last - 1, 10, 10}, east, true, false, false, dig_outer_wall, false, false},
-        {"dig row 0", {10, 1, 10}, north, true, false, false, dig_outer_wall, false, false},
-        {"dig the last row", {10, last - 1, 10}, south, true, false, false, dig_outer_wall, false, false},
-        {"dig level 0", {10, 10, 0}, east, true, false, false, dig_outer_wall, false, false},
-        {"dig the last level", {10, 10, map_levels - 1}, west, true, false, false, dig_outer_wall, false, false},
-        {"dig next to the shell", {2, 10, 10}, west, true, false, false, dig_done, true, false},
-        // An open shell cell (a map file may hold one) may be filled: it
-        // becomes rock, as the shell should be.
-        {"fill an open shell cell", {1, 10, 10}, west, false, true, false, dig_done, false, false},
-    };
-    for (const auto &c : cases) {
-        std::memset(dungeon_map, 1, map_cells);
-        std::memset(flag_map, 0, map_cells);
-        open(c.from.x, c.from.y, c.from.level);
-        stand(c.from.x, c.from.y, c.from.level, c.facing);
-        int x, y, level;
-        cell_in_front(&x, &y, &level);
-        const int ahead = cell_index(x, y, level);
-        dungeon_map[ahead] = c.ahead_open ? 0 : 1;
-        flag_map[ahead] = c.ahead_flagged ? 1 : 0;
-        std::vector<unsigned char> cells(dungeon_map, dungeon_map + map_cells);
-        std::vector<unsigned char> flags(flag_map, flag_map + map_cells);
-
-        EXPECT_EQ(c.outcome, c.dig ? dig_ahead() : fill_ahead()) << c.what;
-        EXPECT_EQ(c.open_after, dungeon_map[ahead] == 0) << c.what;
-        EXPECT_EQ(c.flagged_after, flag_map[ahead] == 1) << c.what;
-        cells[ahead] = dungeon_map[ahead];
-        flags[ahead] = flag_map[ahead];
-        EXPECT_EQ(0, std::memcmp(cells.data(), dungeon_map, map_cells)) << c.what << ": another cell changed";
-        EXPECT_EQ(0, std::memcmp(flags.data(), flag_map, map_cells)) << c.what << ": another flag changed";
-        EXPECT_TRUE(cell_is_open(walker_x, walker_y, walker_level)) << c.what << ": the walker's cell";
-    }
-}
-
-TEST_F(walker, digging_and_filling_off_the_map_change_nothing)
-{
-    // The walker in an open shell cell, facing out of the map.
-    open(0, 10, 10);
-    stand(0, 10, 10, west);
-    EXPECT_EQ(dig_off_map, dig_ahead());
-    EXPECT_EQ(dig_off_map, fill_ahead());
-    EXPECT_TRUE(cell_is_open(0, 10, 10));
-}
-
 TEST_F(walker, after_a_load_it_stays_in_an_open_cell_and_else_goes_to_the_start)
 {
     open_all({{100, 100, 100}, {100, 101, 100}, {40, 40, 40}});
@@ -204,19 +137,6 @@ TEST_F(walker, after_a_load_it_stays_in_an_open_cell_and_else_goes_to_the_start)
     EXPECT_EQ(100, walker_y);
     EXPECT_EQ(100, walker_level);
     EXPECT_EQ(north, walker_facing);
-}
-
-TEST_F(walker, the_cell_in_front_follows_the_facing)
-{
-    const cell_at ahead[4] = {{50, 49, 7}, {51, 50, 7}, {50, 51, 7}, {49, 50, 7}};
-    for (int facing = north; facing <= west; ++facing) {
-        stand(50, 50, 7, facing);
-        cell_at got;
-        cell_in_front(&got.x, &got.y, &got.level);
-        EXPECT_EQ(ahead[facing].x, got.x) << facing_names[facing];
-        EXPECT_EQ(ahead[facing].y, got.y) << facing_names[facing];
-        EXPECT_EQ(ahead[facing].level, got.level) << facing_names[facing];
-    }
 }
 
 // Poses at rest are exact, whatever came before, so that the same place and

@@ -1,0 +1,300 @@
+// Every action of the walk's table, driven as a player drives it: its
+// default input through the window procedure's messages, then a pass of
+// the walk's keys, without a display; and the questions asked before work
+// is lost, and the letters typed with N.
+#include <gtest/gtest.h>
+#include <unistd.h>  // POSIX, for unsetenv: the zoom rows want a system with no display
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "shell/input_state.h"
+#include "shell/render_window.h"
+#include "support/file_folder.h"
+#include "support/rock_maps.h"
+#include "walk/actions.h"
+#include "walk/automap.h"
+#include "walk/clock.h"
+#include "walk/cell_edits.h"
+#include "walk/explored.h"
+#include "walk/key_bindings.h"
+#include "walk/map_slots.h"
+#include "walk/marks.h"
+#include "walk/message_line.h"
+#include "walk/note_editor.h"
+#include "walk/questions.h"
+#include "walk/seen_file.h"
+#include "walk/walk_keys.h"
+#include "walk/walker.h"
+#include "world/map_files.h"
+#include "world/state.h"
+#include "world/voxel_map.h"
+
+namespace {
+
+// The walker at (50, 50, 50) facing north; open to the north, south,
+// east, west, above and below, rock two cells north.
+constexpr int home = 50;
+
+void open_cell(int x, int y, int level) { dungeon_map[cell_index(x, y, level)] = 0; }
+bool rock(int x, int y, int level) { return dungeon_map[cell_index(x, y, level)] != 0; }
+bool quit_posted()
+{
+    MSG m;
+    bool quit = false;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+        quit = quit || m.message == WM_QUIT;
+    return quit;
+}
+
+// The messages a key makes: its modifiers down, the key down and up, and
+// its character where it types one.
+void send(const walk_input &input, int character = -1)
+{
+    const bool alt = input.modifiers & press_alt;
+    if (input.modifiers & press_ctrl)
+        window_proc(nullptr, WM_KEYDOWN, VK_CONTROL, 0);
+    if (input.modifiers & press_shift)
+        window_proc(nullptr, WM_KEYDOWN, VK_SHIFT, 0);
+    if (input.code == VK_LBUTTON || input.code == VK_RBUTTON || input.code == VK_MBUTTON) {
+        const UINT down = input.code == VK_LBUTTON ? WM_LBUTTONDOWN : input.code == VK_RBUTTON ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+        window_proc(nullptr, down, 0, 0);
+        window_proc(nullptr, down + 1, 0, 0);
+    } else {
+        // F10 and keys with Alt come as system keys, as on Windows.
+        const bool system = alt || input.code == VK_F10;
+        const LPARAM with_alt = alt ? 1L << 29 : 0;
+        window_proc(nullptr, system ? WM_SYSKEYDOWN : WM_KEYDOWN, input.code, with_alt);
+        if (character >= 0)
+            window_proc(nullptr, WM_CHAR, static_cast<WPARAM>(character), with_alt);
+        window_proc(nullptr, system ? WM_SYSKEYUP : WM_KEYUP, input.code, with_alt | 1L << 30 | 1L << 31);
+    }
+    if (input.modifiers & press_shift)
+        window_proc(nullptr, WM_KEYUP, VK_SHIFT, 0);
+    if (input.modifiers & press_ctrl)
+        window_proc(nullptr, WM_KEYUP, VK_CONTROL, 0);
+}
+
+class walk_actions_test : public file_folder_test {
+  protected:
+    void SetUp() override
+    {
+        // Unit tests open no window: a zoom switch must find no display.
+        unsetenv("DISPLAY");
+        alt_keys_taken = true;
+        file_folder_test::SetUp();
+        std::filesystem::create_directory("map");
+        make_rock_maps();
+        keep_beside_maps(&seen_companion);
+        pace_map_transfers(0, false);
+        reset();
+    }
+    void TearDown() override
+    {
+        if (main_window)
+            close_render_window();
+        // The start values, for the tests that run after in this process.
+        zoom_factor = 3;
+        choose_texture(1);
+        free_rock_maps();
+        file_folder_test::TearDown();
+    }
+    static void reset()
+    {
+        std::memset(dungeon_map, 1, map_cells);
+        std::memset(flag_map, 0, map_cells);
+        for (int d = -1; d <= 1; ++d) {
+            open_cell(home + d, home, home);
+            open_cell(home, home + d, home);
+            open_cell(home, home, home + d);
+        }
+        walker_x = walker_y = walker_level = home;
+        walker_facing = north;
+        settle_walker();
+        close_full_map();
+        // A note being typed is dropped as Escape drops it.
+        window_proc(nullptr, WM_CHAR, 27, 0);
+        take_typed_note();
+        forget_explored();
+        forget_edits();
+        forget_marks();
+        default_bindings();
+        take_question_back();
+        clear_message();
+        chosen_map = 0;
+        loaded_map = -1;
+        zoom_factor = 3;
+        while (take_key_press() >= 0) {
+        }
+        while (take_typed_char() >= 0) {
+        }
+        memset(key_down, 0, sizeof key_down);
+        quit_posted();
+    }
+    // The action's default input, pressed; then the walk's keys.
+    static bool press(const char *action, int character = -1)
+    {
+        const int a = action_named(action);
+        EXPECT_GE(a, 0) << action;
+        send(walk_actions[a].defaults[0], character);
+        return apply_walk_keys();
+    }
+};
+
+// One row an action: what is set up first, and what its press must leave.
+struct action_case {
+    const char *action;
+    void (*before)();
+    bool (*after)();
+};
+
+void nothing() {}
+bool said(const char *start) { return std::strncmp(shown_message(clock_ms()), start, std::strlen(start)) == 0; }
+void map_shown() { open_full_map(); }
+void filled_ahead() { change_cell_pointed_at(false, 0); }
+void filled_and_undone()
+{
+    change_cell_pointed_at(false, 0);
+    undo_edit();
+}
+
+const action_case action_cases[] = {
+    {"forward", nothing, [] { return walker_y == home - 1; }},
+    {"back", nothing, [] { return walker_y == home + 1; }},
+    {"left", nothing, [] { return walker_x == home - 1 && walker_facing == north; }},
+    {"right", nothing, [] { return walker_x == home + 1 && walker_facing == north; }},
+    {"turn_left", nothing, [] { return walker_facing == west && walker_x == home; }},
+    {"turn_right", nothing, [] { return walker_facing == east && walker_x == home; }},
+    {"up", nothing, [] { return walker_level == home + 1; }},
+    {"down", nothing, [] { return walker_level == home - 1; }},
+    {"look", nothing, [] { return walker_x == home && walker_y == home && !full_map_shown; }},
+    {"map", nothing, [] { return full_map_shown && full_map_level == home; }},
+    {"flag", nothing, [] { return flag_map[cell_index(home, home - 1, home)] == 1; }},
+    {"dig", [] { walker_y = home - 1; }, [] { return !rock(home, home - 2, home); }},
+    {"fill", nothing, [] { return rock(home, home - 1, home); }},
+    {"undo", filled_ahead, [] { return !edits_unsaved(); }},
+    {"redo", filled_and_undone, [] { return edits_unsaved(); }},
+    {"danger", nothing, [] { return cell_marks(home, home, home) == mark_danger; }},
+    {"way", nothing, [] { return cell_marks(home, home, home) == mark_way; }},
+    {"note", map_shown, [] { return note_editor_open(); }},
+    {"save", nothing, [] { return std::filesystem::file_size("map/0.map") == 2u * map_cells - 2 && loaded_map == 0; }},
+    {"load", [] { save_now(); dungeon_map[cell_index(home, home - 1, home)] = 1; },
+     [] { return !rock(home, home - 1, home) && loaded_map == 0; }},
+    {"slot_0", [] { chosen_map = 5; }, [] { return chosen_map == 0; }},
+    {"slot_1", nothing, [] { return chosen_map == 1; }},
+    {"slot_2", nothing, [] { return chosen_map == 2; }},
+    {"slot_3", nothing, [] { return chosen_map == 3; }},
+    {"slot_4", nothing, [] { return chosen_map == 4; }},
+    {"slot_5", nothing, [] { return chosen_map == 5; }},
+    {"slot_6", nothing, [] { return chosen_map == 6; }},
+    {"slot_7", nothing, [] { return chosen_map == 7; }},
+    {"slot_8", nothing, [] { return chosen_map == 8; }},
+    {"slot_9", nothing, [] { return chosen_map == 9; }},
+    // Without a display no screen has room for more than zoom 1, which
+    // opens anywhere and is tried; the zoom asked for is what counts.
+    {"zoom_1", nothing, [] { return zoom_factor == 1; }},
+    {"zoom_2", nothing, [] { return said("Zoom 2 needs 640 x 480"); }},
+    {"zoom_3", nothing, [] { return said("Zoom 3 needs 960 x 720"); }},
+    {"zoom_4", nothing, [] { return said("Zoom 4 needs 1280 x 960"); }},
+    {"zoom_in", nothing, [] { return said("Zoom 4 needs"); }},
+    {"zoom_out", nothing, [] { return said("Zoom 2 needs"); }},
+    {"fullscreen", nothing, [] { return !fullscreen_shown; }},  // no window to make fullscreen
+    {"texture_1", nothing, [] { return texture_choice == 0; }},
+    {"texture_2", nothing, [] { return texture_choice == 1; }},
+    {"texture_3", nothing, [] { return texture_choice == 2; }},
+    {"texture_4", nothing, [] { return texture_choice == 3; }},
+    {"texture_5", [] { choose_texture(0); }, [] { return texture_choice == 4; }},
+    {"quit", nothing, quit_posted},
+    {"close", map_shown, [] { return !full_map_shown; }},
+};
+
+TEST_F(walk_actions_test, each_action_acts_on_its_default_key)
+{
+    for (int a = 0; a < walk_action_count; ++a) {
+        const action_case *c = nullptr;
+        for (const action_case &row : action_cases)
+            if (std::strcmp(row.action, walk_actions[a].name) == 0)
+                c = &row;
+        ASSERT_NE(c, nullptr) << walk_actions[a].name << " has no case here";
+        reset();
+        c->before();
+        const bool window_kept = press(c->action);
+        if (std::strncmp(c->action, "zoom_", 5) != 0) {
+            EXPECT_TRUE(window_kept) << c->action;
+        }
+        EXPECT_TRUE(c->after()) << c->action;
+    }
+}
+
+// Where the player is decides: the moves do nothing on the full map, and
+// Escape there closes it rather than quitting.
+TEST_F(walk_actions_test, on_the_full_map_moves_wait_and_escape_closes_it)
+{
+    open_full_map();
+    press("forward");
+    press("dig");
+    EXPECT_EQ(walker_y, home);
+    EXPECT_TRUE(rock(home, home - 2, home));
+    press("up");
+    EXPECT_EQ(walker_level, home) << "Page Up shows the level above instead";
+    EXPECT_EQ(full_map_level, home + 1);
+    press("quit");
+    EXPECT_FALSE(full_map_shown);
+    EXPECT_FALSE(quit_posted());
+}
+
+TEST_F(walk_actions_test, work_that_would_be_lost_is_asked_about_once)
+{
+    save_now();  // slot 0 holds the map in play
+    change_cell_pointed_at(false, 0);
+    press("load");
+    EXPECT_STREQ(shown_message(clock_ms()), "Unsaved changes: F12 again loads map 0");
+    EXPECT_TRUE(edits_unsaved()) << "nothing loaded yet";
+    press("turn_left");
+    EXPECT_STREQ(shown_message(clock_ms()), "") << "another key takes the question back";
+    press("load");
+    press("load");
+    EXPECT_FALSE(edits_unsaved()) << "the second F12 loads";
+
+    // Saving over a slot that holds another map asks; over the map in play,
+    // not.
+    press("slot_3");
+    save_now();
+    press("slot_0");
+    const auto saved = std::filesystem::last_write_time("map/0.map");
+    press("save");
+    EXPECT_STREQ(shown_message(clock_ms()), "Map 0 exists: F11 again overwrites it");
+    EXPECT_EQ(saved, std::filesystem::last_write_time("map/0.map"));
+    press("save");
+    EXPECT_EQ(loaded_map, 0);
+    press("save");
+    EXPECT_STREQ(shown_message(clock_ms()), "Map 0 saved") << "the map in play is saved at once";
+
+    // Quitting with changes: the first asks, the second quits.
+    toggle_flag_pointed_at(0);
+    press("quit");
+    EXPECT_FALSE(quit_posted());
+    EXPECT_STREQ(shown_message(clock_ms()), "Unsaved changes: Escape again quits, F11 saves");
+    press("quit");
+    EXPECT_TRUE(quit_posted());
+}
+
+// "n a b c" typed within one frame: N opens the note, the letters after it
+// are the note.
+TEST_F(walk_actions_test, letters_typed_with_n_in_one_frame_go_into_the_note)
+{
+    open_full_map();
+    send(key_input('N'), 'n');
+    for (const char c : std::string("abc"))
+        send(key_input(c - 'a' + 'A'), c);
+    send(key_input(VK_RETURN), '\r');
+    ASSERT_TRUE(apply_walk_keys());
+    EXPECT_FALSE(note_editor_open());
+    ASSERT_NE(cell_note(home, home, home), nullptr);
+    EXPECT_STREQ(cell_note(home, home, home), "abc");
+    EXPECT_EQ(walker_x, home) << "A typed into the note, it moved nothing";
+    EXPECT_TRUE(full_map_shown) << "Enter ended the note, and nothing after it closed the map";
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// What each kind of action of the table does.
+#include "walk/acts.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "shell/render_window.h"
+#include "shell/screen.h"
+#include "walk/automap.h"
+#include "walk/cell_edits.h"
+#include "walk/key_bindings.h"
+#include "walk/map_slots.h"
+#include "walk/marks.h"
+#include "walk/message_line.h"
+#include "walk/note_editor.h"
+#include "walk/questions.h"
+#include "walk/walker.h"
+#include "world/state.h"
+
+namespace {
+
+void report_move(move_outcome outcome, const char *where)
+{
+    char text[64];
+    if (outcome == move_done) {
+        clear_message();
+    } else if (outcome == move_into_rock) {
+        snprintf(text, sizeof text, "Blocked: rock %s", where);
+        say(text);
+    } else {
+        say("Blocked: edge of the map");
+    }
+}
+
+act_outcome act_move(const action_call &call)
+{
+    const double now = call.now_ms;
+    const bool glide = call.glide;
+    switch (call.value) {
+    case move_forward: report_move(step_walker(+1, now, glide), "ahead"); break;
+    case move_back: report_move(step_walker(-1, now, glide), "behind"); break;
+    case move_left: report_move(strafe_walker(-1, now, glide), "to the left"); break;
+    case move_right: report_move(strafe_walker(+1, now, glide), "to the right"); break;
+    case turn_left: turn_walker(-1, now, glide); clear_message(); break;
+    case turn_right: turn_walker(+1, now, glide); clear_message(); break;
+    case move_up: report_move(climb_walker(+1, now, glide), "above"); break;
+    case move_down: report_move(climb_walker(-1, now, glide), "below"); break;
+    }
+    return act_done;
+}
+
+// Page Up and Page Down climb in the view; on the full map they go through
+// its levels and nothing moves.
+act_outcome act_climb(const action_call &call)
+{
+    if (full_map_shown) {
+        full_map_step_level(call.value == move_up ? +1 : -1);
+        return act_done;
+    }
+    return act_move(call);
+}
+
+act_outcome act_toggle_map(const action_call &)
+{
+    if (full_map_shown)
+        close_full_map();
+    else
+        open_full_map();
+    return act_done;
+}
+
+act_outcome act_flag(const action_call &call)
+{
+    toggle_flag_pointed_at(call.now_ms);
+    return act_done;
+}
+
+act_outcome act_dig(const action_call &call)
+{
+    change_cell_pointed_at(call.value != 0, call.now_ms);
+    return act_done;
+}
+
+act_outcome act_undo(const action_call &call)
+{
+    if (call.value)
+        undo_edit();
+    else
+        redo_edit();
+    return act_done;
+}
+
+act_outcome act_mark(const action_call &call)
+{
+    const cell_mark kind = call.value == mark_danger ? mark_danger : mark_way;
+    const unsigned char before = cell_marks(walker_x, walker_y, walker_level);
+    const bool set = toggle_mark(walker_x, walker_y, walker_level, kind);
+    char text[64];
+    if (!set && !(before & kind))
+        snprintf(text, sizeof text, "No room for more marks");
+    else
+        snprintf(text, sizeof text, set ? "%s mark set here" : "%s mark taken away",
+                 kind == mark_danger ? "Danger" : "Way");
+    say(text);
+    return act_done;
+}
+
+act_outcome act_note(const action_call &call)
+{
+    open_note_editor(walker_x, walker_y, walker_level, call.press);
+    return act_done;
+}
+
+act_outcome act_slot(const action_call &call)
+{
+    chosen_map = call.value;
+    char text[64], save_key[input_name_size], load_key[input_name_size];
+    snprintf(text, sizeof text, "Map %d: %s saves, %s loads", chosen_map, first_key_name(action_named("save"), save_key),
+             first_key_name(action_named("load"), load_key));
+    say(text);
+    return act_done;
+}
+
+act_outcome act_transfer(const action_call &call)
+{
+    return call.value ? save_or_ask() : load_or_ask();
+}
+
+// value: the zoom, or a step from the window's down and up from the window's.
+constexpr int zoom_down = -1, zoom_up = -2;
+act_outcome act_zoom(const action_call &call)
+{
+    const int zoom = call.value == zoom_down ? zoom_factor - 1 : call.value == zoom_up ? zoom_factor + 1 : call.value;
+    return switch_zoom(zoom, call.key);
+}
+
+act_outcome act_fullscreen(const action_call &)
+{
+    if (fullscreen_shown) {
+        leave_fullscreen();
+        clear_message();
+    } else if (enter_fullscreen()) {
+        char text[64], key[input_name_size];
+        snprintf(text, sizeof text, "Fullscreen, zoom %d: %s leaves", shown_frame().zoom,
+                 first_key_name(action_named("fullscreen"), key));
+        say(text);
+    }
+    return act_done;
+}
+
+act_outcome act_texture(const action_call &call)
+{
+    choose_texture(call.value);
+    return act_done;
+}
+
+act_outcome act_quit(const action_call &)
+{
+    if (quit_or_ask())
+        PostQuitMessage(0);
+    return act_done;
+}
+
+// Escape where something lies over the view: that thing goes.
+act_outcome act_close(const action_call &)
+{
+    close_full_map();
+    return act_done;
+}
+
+// The drag look is the frame's, which follows the held button.
+act_outcome act_nothing(const action_call &) { return act_done; }
+
+// By kind, in the order of action_kind.
+act_outcome (*const handlers[])(const action_call &) = {
+    act_move, act_climb, act_toggle_map, act_flag, act_dig, act_undo, act_mark, act_note,
+    act_slot, act_transfer, act_zoom, act_fullscreen, act_texture, act_quit, act_close, act_nothing,
+};
+static_assert(sizeof handlers / sizeof handlers[0] == action_kinds);
+
+}  // namespace
+
+act_outcome switch_zoom(int zoom, int key)
+{
+    char text[64];
+    if (zoom < 1) {
+        say("Zoom 1 is the smallest");
+        return act_done;
+    }
+    // Zoom 1 opens on any screen: there is nothing smaller to offer.
+    const zoom_fit fit = fit_zoom(zoom);
+    if (!fit.fits && zoom > 1) {
+        snprintf(text, sizeof text, "Zoom %d needs %d x %d; the screen has %d x %d", zoom, fit.width, fit.height,
+                 fit.room_width, fit.room_height);
+        say(text);
+        return act_done;
+    }
+    return reopen_at_zoom(zoom, key) ? act_reopened : act_window_lost;
+}
+
+
+act_outcome act_on(int action, const action_call &call) { return handlers[walk_actions[action].kind](call); }

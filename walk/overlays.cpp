@@ -1,0 +1,12 @@
+#include "walk/overlays.h"
+
+#include "walk/actions.h"
+#include "walk/automap.h"
+#include "walk/note_editor.h"
+
+unsigned char current_place()
+{
+    if (note_editor_open())
+        return place_note;
+    return full_map_shown ? place_map : place_view;
+}
