@@ -206,6 +206,14 @@ bool pad_key_down(int virtual_key)
     return false;
 }
 
+bool any_pad_key_down()
+{
+    for (int key = first_pad_key; key <= last_pad_key; ++key)
+        if (pad_key_down(key))
+            return true;
+    return false;
+}
+
 int last_pad_used() { return last_used; }
 
 void pad_right_stick(float *x, float *y)

@@ -35,6 +35,7 @@ constexpr int first_pad_key = VK_GAMEPAD_A, last_pad_key = VK_GAMEPAD_RIGHT_THUM
 inline bool is_pad_key(int virtual_key) { return virtual_key >= first_pad_key && virtual_key <= last_pad_key; }
 void read_pad_keys(void (*press)(int virtual_key));
 bool pad_key_down(int virtual_key);
+bool any_pad_key_down();
 // The pad a control last went down on, -1 before any.
 int last_pad_used();
 // The right stick past its dead zone, of the pad last used or else another, -1 to 1 with y

@@ -35,7 +35,7 @@ enum act_outcome {
 // What a row does: each kind has its handler (acts.h).
 enum action_kind : unsigned char {
     do_move, do_climb, do_map, do_flag, do_dig, do_undo, do_mark, do_note,
-    do_slot, do_transfer, do_zoom, do_fullscreen, do_texture, do_quit, do_close, do_nothing,
+    do_slot, do_transfer, do_zoom, do_fullscreen, do_texture, do_quit, do_close, do_nothing, do_sound,
     action_kinds
 };
 // The values of the moves' rows, and of the zoom steps' (the zoom rows'
@@ -51,8 +51,8 @@ struct action_call {
     int key;         // its virtual-key code, 0 for a repeat
 };
 
-// A key and another; the pad's controls are meant to add theirs.
-constexpr int action_inputs = 2;
+// Two keys, then two of a pad's controls.
+constexpr int action_inputs = 4;
 
 struct walk_action {
     const char *name;

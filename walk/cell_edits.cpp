@@ -4,6 +4,7 @@
 
 #include "walk/explored.h"
 #include "walk/message_line.h"
+#include "walk/walk_sounds.h"
 #include "walk/walker.h"
 #include "world/voxel_map.h"
 
@@ -142,6 +143,7 @@ void toggle_flag_pointed_at(double now_ms)
     if (!cell_is_open(x, y, level)) {
         snprintf(text, sizeof text, "Rock %s: no flag", where(x, y, level));
         say(text);
+        play_walk_sound_at(sound_failure, x, y, level);
         return;
     }
     cell_edit edit = before_edit(x, y, level, edit_flag);
@@ -149,6 +151,7 @@ void toggle_flag_pointed_at(double now_ms)
     flag = flag == 1 ? 0 : 1;
     after_edit(edit, x, y, level);
     say(flag == 1 ? "Flag set" : "Flag taken away");
+    play_walk_sound_at(flag == 1 ? sound_flag_set : sound_flag_take, x, y, level);
 }
 
 // The view and the minimap read the map each frame; the explored cells are
@@ -173,6 +176,7 @@ dig_outcome change_cell_pointed_at(bool dig, double now_ms)
         snprintf(text, sizeof text, dig ? "Nothing to dig: open %s" : "Nothing to fill: rock %s", direction);
     }
     say(text);
+    play_walk_sound_at(outcome != dig_done ? sound_failure : dig ? sound_dig : sound_fill, x, y, level);
     return outcome;
 }
 
@@ -181,6 +185,7 @@ static void step_through_history(bool back)
 {
     if (back ? history_done == 0 : history_done == history_count) {
         say(back ? "Nothing to undo" : "Nothing to redo");
+        play_walk_sound(sound_failure);
         return;
     }
     const cell_edit &edit = entry(back ? history_done - 1 : history_done);
@@ -189,12 +194,17 @@ static void step_through_history(bool back)
     if (buries_walker(edit, state)) {
         snprintf(text, sizeof text, "Cannot %s the %s: you stand there", back ? "undo" : "redo", kind_names[edit.kind]);
         say(text);
+        play_walk_sound(sound_failure);
         return;
     }
     put_state(edit, state);
     history_done += back ? -1 : 1;
     snprintf(text, sizeof text, "%s the %s", back ? "Undid" : "Redid", kind_names[edit.kind]);
     say(text);
+    // From the cell it changed.
+    int x, y, level;
+    cell_at_index(edit.index, &x, &y, &level);
+    play_walk_sound_at(sound_undo, x, y, level);
 }
 
 void undo_edit() { step_through_history(true); }

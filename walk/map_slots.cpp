@@ -9,6 +9,7 @@
 #include "walk/marks.h"
 #include "walk/message_line.h"
 #include "walk/seen_file.h"
+#include "walk/walk_sounds.h"
 #include "walk/walker.h"
 #include "world/map_files.h"
 
@@ -50,6 +51,7 @@ void save_chosen_map()
     refresh_save_slots();
     if (!saved) {
         say(map_file_reason);
+        play_walk_sound(sound_failure);
         return;
     }
     loaded_map = chosen_map;
@@ -60,6 +62,7 @@ void save_chosen_map()
     char text[64];
     snprintf(text, sizeof text, "Map %d saved", chosen_map);
     say(map_companion_reason[0] ? map_companion_reason : text);
+    play_walk_sound(map_companion_reason[0] ? sound_failure : sound_save);
 }
 
 void load_chosen_map()
@@ -69,6 +72,7 @@ void load_chosen_map()
     refresh_save_slots();  // a map copied in by hand lights up, one taken away goes dim
     if (!loaded) {
         say(map_file_reason);
+        play_walk_sound(sound_failure);
         return;
     }
     loaded_map = chosen_map;
@@ -95,4 +99,5 @@ void load_chosen_map()
             snprintf(text, sizeof text, "Map %d loaded", chosen_map);
     }
     say(map_companion_reason[0] ? map_companion_reason : text);
+    play_walk_sound(map_companion_reason[0] ? sound_failure : sound_load);
 }
