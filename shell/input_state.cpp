@@ -192,7 +192,10 @@ int key_pressed(int virtual_key)
 
 void press_pad_key(int virtual_key)
 {
-    count_press(virtual_key);
+    // A pad's control stands alone: a key held on the keyboard meanwhile
+    // is no modifier of it.
+    ++key_presses[virtual_key];
+    queue_press(virtual_key, 0);
 }
 
 int key_released(int virtual_key)

@@ -297,10 +297,13 @@ TEST_F(walk_actions_test, each_pad_control_of_the_table_acts_as_its_row_s_key)
             ASSERT_NE(c, nullptr) << walk_actions[a].name;
             reset();
             c->before();
+            // Shift held on the keyboard meanwhile changes nothing.
+            window_proc(nullptr, WM_KEYDOWN, VK_SHIFT, 0);
             set_pad(pad, *control);
             read_pad_keys(press_pad_key);
             EXPECT_TRUE(pad_key_down(input.code)) << walk_actions[a].name;
             EXPECT_TRUE(apply_walk_keys());
+            window_proc(nullptr, WM_KEYUP, VK_SHIFT, 0);
             set_pad(pad, pad_control{});
             read_pad_keys(press_pad_key);
             EXPECT_FALSE(pad_key_down(input.code)) << walk_actions[a].name;
