@@ -96,15 +96,23 @@ double ms_of(bool (*work)(), bool *ok)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-bool walk_save() { return save_map(slot) && map_companion_reason[0] == '\0'; }
-bool walk_load() { return load_map(slot) && map_companion_reason[0] == '\0'; }
+// The last transfer's reason, when it did not go through whole.
+const char *last_reason = "";
+
+bool whole(const map_result &result)
+{
+    last_reason = result.outcome != map_done ? result.reason : result.companion_reason;
+    return result.outcome == map_done && result.companion_kept && result.companion_reason[0] == '\0';
+}
+bool walk_save() { return whole(save_map(slot)); }
+bool walk_load() { return whole(load_map(slot)); }
 
 void time_beside_dd(benchmark::State &state, bool (*walk)(), bool (*dd)())
 {
     // Once each untimed first: the files are there and the load's buffers
     // are touched, as after a program's first transfer.
     if (!prepare() || !walk_save() || !dd_write() || !walk() || !dd()) {
-        state.SkipWithError(map_file_reason[0] ? map_file_reason : "cannot prepare the folder, the map or dd's file");
+        state.SkipWithError(last_reason[0] ? last_reason : "cannot prepare the folder, the map or dd's file");
         return;
     }
     double walk_ms = 0, dd_ms = 0;
@@ -121,7 +129,7 @@ void time_beside_dd(benchmark::State &state, bool (*walk)(), bool (*dd)())
         }
     }
     if (!ok) {
-        state.SkipWithError(map_file_reason[0] ? map_file_reason : "a transfer or dd failed");
+        state.SkipWithError(last_reason[0] ? last_reason : "a transfer or dd failed");
         return;
     }
     const double n = static_cast<double>(state.iterations());
@@ -155,7 +163,7 @@ void walk_save_with_stage_screens(benchmark::State &state)
         ok = walk_save() && ok;
     report_map_stages_to(nullptr);
     if (!ok)
-        state.SkipWithError(map_file_reason[0] ? map_file_reason : "the save failed");
+        state.SkipWithError(last_reason[0] ? last_reason : "the save failed");
 }
 
 BENCHMARK(walk_save_beside_dd)->Iterations(8)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -76,6 +76,7 @@ struct file_record {
     int fd;
     bool can_read;
     bool can_write;
+    bool folder;  // opened with backup semantics: only flushed, named and closed
 };
 
 static const int max_files = 256;
@@ -197,6 +198,30 @@ static bool share_granted(int fd, int slot, bool reads, bool writes, DWORD share
 // file system object it cannot open as a file.
 static bool special_file(const struct stat &info) { return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode); }
 
+// A folder is a handle only with backup semantics, as on Windows, which asks
+// for the right to write it before handing out a handle that may flush it.
+// Its share mode is not kept: nothing here opens a folder for its data.
+static HANDLE open_folder(const std::string &name, int slot, bool can_read, bool can_write, DWORD disposition,
+                          bool follow)
+{
+    if (disposition != OPEN_EXISTING && disposition != OPEN_ALWAYS) {
+        SetLastError(disposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (can_write && faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    const int fd = open_retrying(name.c_str(), O_RDONLY | O_DIRECTORY | (follow ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+        SetLastError(path_error(errno, name));
+        return INVALID_HANDLE_VALUE;
+    }
+    files[slot] = file_record{true, fd, can_read, can_write, true};
+    SetLastError(disposition == OPEN_ALWAYS ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return handle_of(slot);
+}
+
 HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition, DWORD flags,
                    HANDLE)
 {
@@ -234,6 +259,9 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
         SetLastError(ERROR_CANT_ACCESS_FILE);
         return INVALID_HANDLE_VALUE;
     }
+    if ((flags & FILE_FLAG_BACKUP_SEMANTICS) && (follow ? stat : lstat)(name.c_str(), &info) == 0 &&
+        S_ISDIR(info.st_mode))
+        return open_folder(name, slot, can_read, can_write, disposition, follow);
     // Without data access only the file's kind is looked at.
     int mode = can_write ? (can_read ? O_RDWR : O_WRONLY) : O_RDONLY;
     if (!can_read && !can_write && disposition == OPEN_EXISTING)
@@ -294,7 +322,7 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
         SetLastError(refusal);
         return INVALID_HANDLE_VALUE;
     }
-    files[slot] = file_record{true, fd, can_read, can_write};
+    files[slot] = file_record{true, fd, can_read, can_write, false};
     bool says_existed = existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
     SetLastError(says_existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return handle_of(slot);
@@ -302,6 +330,10 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
 
 DWORD GetFileSize(HANDLE file, LPDWORD size_high)
 {
+    if (layer_call_fails(call_GetFileSize)) {
+        SetLastError(layer_failure_error(call_GetFileSize, ERROR_GEN_FAILURE));
+        return INVALID_FILE_SIZE;
+    }
     file_record *record = record_of(file);
     struct stat info;
     if (record == nullptr || fstat(record->fd, &info) != 0) {
@@ -348,6 +380,10 @@ static bool attributes_at(const std::string &name, DWORD *attributes, int *error
 
 DWORD GetFileAttributesA(LPCSTR path)
 {
+    if (layer_call_fails(call_GetFileAttributesA)) {
+        SetLastError(layer_failure_error(call_GetFileAttributesA, ERROR_ACCESS_DENIED));
+        return INVALID_FILE_ATTRIBUTES;
+    }
     if (path == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_FILE_ATTRIBUTES;
@@ -363,6 +399,34 @@ DWORD GetFileAttributesA(LPCSTR path)
 }
 
 DWORD GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
+
+// The path of what the handle holds, every link on the way followed: here
+// the absolute POSIX path, which the layer's calls take as it is.
+DWORD GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWORD flags)
+{
+    if (layer_call_fails(call_GetFinalPathNameByHandleA)) {
+        SetLastError(layer_failure_error(call_GetFinalPathNameByHandleA, ERROR_GEN_FAILURE));
+        return 0;
+    }
+    file_record *record = record_of(file);
+    if (record == nullptr || flags != (FILE_NAME_NORMALIZED | VOLUME_NAME_DOS) || (path == nullptr && size != 0)) {
+        SetLastError(record == nullptr ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    char link[64], name[4096];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", record->fd);
+    const ssize_t length = readlink(link, name, sizeof name);
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof name)) {
+        SetLastError(length < 0 ? error_of_errno(errno) : ERROR_FILENAME_EXCED_RANGE);
+        return 0;
+    }
+    // Too small a buffer is answered with the size it needs, its NUL counted.
+    if (static_cast<DWORD>(length) >= size)
+        return static_cast<DWORD>(length) + 1;
+    memcpy(path, name, static_cast<size_t>(length));
+    path[length] = '\0';
+    return static_cast<DWORD>(length);
+}
 
 // ---- folder searches -----------------------------------------------------------------
 
@@ -430,6 +494,10 @@ static bool next_match(search_record *search, LPWIN32_FIND_DATAA found)
 
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA found)
 {
+    if (layer_call_fails(call_FindFirstFileA)) {
+        SetLastError(layer_failure_error(call_FindFirstFileA, ERROR_ACCESS_DENIED));
+        return INVALID_HANDLE_VALUE;
+    }
     if (pattern == nullptr || found == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
@@ -463,6 +531,10 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA found)
 
 BOOL FindNextFileA(HANDLE handle, LPWIN32_FIND_DATAA found)
 {
+    if (layer_call_fails(call_FindNextFileA)) {
+        SetLastError(layer_failure_error(call_FindNextFileA, ERROR_GEN_FAILURE));
+        return FALSE;
+    }
     search_record *search = search_of(handle);
     if (search == nullptr || found == nullptr) {
         SetLastError(search == nullptr ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
@@ -477,6 +549,7 @@ BOOL FindNextFileA(HANDLE handle, LPWIN32_FIND_DATAA found)
 
 BOOL FindClose(HANDLE handle)
 {
+    const bool fails = layer_call_fails(call_FindClose);
     search_record *search = search_of(handle);
     if (search == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -484,6 +557,10 @@ BOOL FindClose(HANDLE handle)
     }
     closedir(search->folder);
     *search = search_record{};
+    if (fails) {
+        SetLastError(layer_failure_error(call_FindClose, ERROR_INVALID_HANDLE));
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -508,6 +585,11 @@ static file_record *file_for_call(HANDLE file, layer_call call, DWORD fault, boo
     }
     if (!(writes ? record->can_write : record->can_read)) {
         SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    // A folder's handle has no data to read or write.
+    if (record->folder && call != call_FlushFileBuffers) {
+        SetLastError(ERROR_INVALID_FUNCTION);
         return nullptr;
     }
     return record;
@@ -577,7 +659,11 @@ BOOL FlushFileBuffers(HANDLE file)
         result = fsync(record->fd);
     while (result != 0 && errno == EINTR);
     if (result != 0) {
-        SetLastError(errno == EIO ? ERROR_WRITE_FAULT : error_of_errno(errno));
+        // A file system that cannot flush (a folder, on some) is told from
+        // one that failed to.
+        SetLastError(errno == EIO                      ? ERROR_WRITE_FAULT
+                     : errno == EINVAL || errno == EROFS ? ERROR_INVALID_FUNCTION
+                                                         : error_of_errno(errno));
         return FALSE;
     }
     return TRUE;
@@ -585,6 +671,7 @@ BOOL FlushFileBuffers(HANDLE file)
 
 BOOL CloseHandle(HANDLE object)
 {
+    const bool fails = layer_call_fails(call_CloseHandle);
     file_record *record = record_of(object);
     if (record == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -594,6 +681,10 @@ BOOL CloseHandle(HANDLE object)
     int result = close(record->fd);
     int error = errno;
     *record = file_record{};
+    if (fails) {
+        SetLastError(layer_failure_error(call_CloseHandle, ERROR_WRITE_FAULT));
+        return FALSE;
+    }
     if (result != 0 && error != EINTR) {
         SetLastError(error == EIO ? ERROR_WRITE_FAULT : error_of_errno(error));
         return FALSE;
@@ -603,6 +694,11 @@ BOOL CloseHandle(HANDLE object)
 
 BOOL DeleteFileA(LPCSTR path)
 {
+    // As when another process has the file open without sharing its deletion.
+    if (layer_call_fails(call_DeleteFileA)) {
+        SetLastError(layer_failure_error(call_DeleteFileA, ERROR_SHARING_VIOLATION));
+        return FALSE;
+    }
     if (path == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -613,21 +709,6 @@ BOOL DeleteFileA(LPCSTR path)
         return FALSE;
     }
     return TRUE;
-}
-
-static bool sync_folder(const std::string &path)
-{
-    int fd = open_retrying(parent_of(path).c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    int result;
-    do
-        result = fsync(fd);
-    while (result != 0 && errno == EINTR);
-    int error = errno;
-    close(fd);
-    errno = error;
-    return result == 0;
 }
 
 // A file without any write permission is what Windows calls read-only.
@@ -658,21 +739,8 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags)
         SetLastError(ERROR_ALREADY_EXISTS);
         return FALSE;
     }
-    if (replacing && S_ISLNK(old.st_mode)) {
-        // The file the link names is replaced and the link keeps working; a
-        // link that names nothing, or a file on another disk, is refused.
-        char *target = realpath(to.c_str(), nullptr);
-        if (target == nullptr) {
-            SetLastError(path_error(errno, to));
-            return FALSE;
-        }
-        to = target;
-        free(target);
-        if (stat(to.c_str(), &old) != 0) {
-            SetLastError(path_error(errno, to));
-            return FALSE;
-        }
-    }
+    // A link at the new name is replaced itself, as Windows replaces it: what
+    // it names is left alone.
     if (replacing) {
         if (S_ISDIR(old.st_mode) || read_only(old)) {
             SetLastError(ERROR_ACCESS_DENIED);
@@ -692,16 +760,9 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags)
         SetLastError(error == EXDEV ? ERROR_NOT_SAME_DEVICE : path_error(error, to));
         return FALSE;
     }
-    // The rename lasts through a crash only once the folders are written.
-    if (flags & MOVEFILE_WRITE_THROUGH) {
-        bool synced = sync_folder(to);
-        if (synced && parent_of(from) != parent_of(to))
-            synced = sync_folder(from);
-        if (!synced) {
-            SetLastError(ERROR_WRITE_FAULT);
-            return FALSE;
-        }
-    }
+    // Done once renamed. MOVEFILE_WRITE_THROUGH makes Windows flush a move
+    // that it makes as a copy; here none is, so a caller that needs the
+    // rename to last flushes the folder (FlushFileBuffers on its handle).
     return TRUE;
 }
 

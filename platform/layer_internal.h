@@ -20,10 +20,20 @@ enum layer_call {
     call_WriteFile,
     call_FlushFileBuffers,
     call_MoveFileExA,
+    // File calls a test can make fail only as the nth file call of any kind.
+    call_CloseHandle,
+    call_GetFileSize,
+    call_GetFileAttributesA,
+    call_GetFinalPathNameByHandleA,
+    call_DeleteFileA,
+    call_FindFirstFileA,
+    call_FindNextFileA,
+    call_FindClose,
     layer_call_count
 };
 
-// testing.cpp: true when a test asked this call of the function to fail.
+// testing.cpp: true when a test asked this call of the function to fail,
+// or this file call to be the one of all file calls that fails.
 bool layer_call_fails(layer_call call);
 // The error a failing call reports: the test's choice, or the call's usual one.
 DWORD layer_failure_error(layer_call call, DWORD usual);

@@ -14,15 +14,26 @@
 #include <vector>
 
 static const char *const call_names[layer_call_count] = {
-    "RegisterClassA", "CreateWindowExA", "GetDC",    "ChoosePixelFormat", "SetPixelFormat",   "wglCreateContext",
-    "wglMakeCurrent", "CreateFileA",     "ReadFile", "WriteFile",         "FlushFileBuffers", "MoveFileExA",
+    "RegisterClassA",  "CreateWindowExA", "GetDC",          "ChoosePixelFormat",  "SetPixelFormat",
+    "wglCreateContext", "wglMakeCurrent", "CreateFileA",    "ReadFile",           "WriteFile",
+    "FlushFileBuffers", "MoveFileExA",    "CloseHandle",    "GetFileSize",        "GetFileAttributesA",
+    "GetFinalPathNameByHandleA", "DeleteFileA", "FindFirstFileA", "FindNextFileA", "FindClose",
 };
+// Calls of the window and GL functions come first; every call from
+// CreateFileA on is a file call.
+static bool file_call(layer_call call) { return call >= call_CreateFileA; }
 
 // Calls of each function still to go before the chosen one fails, or kills
 // the process (0: none chosen).
 static int calls_until_failure[layer_call_count];
 static int calls_until_kill[layer_call_count];
 static DWORD failure_errors[layer_call_count];  // 0: the call's usual error
+// The same over all file calls together; the failing one's function once it came.
+static int file_calls_until_failure;
+static int file_calls_until_kill;
+static DWORD file_failure_error;
+static const char *failed_file_call;
+static int file_call_failing = -1;  // the call that layer_failure_error is asked about next
 static bool recording_sleeps = false;
 static std::vector<DWORD> recorded_sleeps;
 static DWORD write_limit = 0;
@@ -33,6 +44,15 @@ bool layer_call_fails(layer_call call)
 {
     if (calls_until_kill[call] != 0 && --calls_until_kill[call] == 0)
         kill(getpid(), SIGKILL);
+    if (file_call(call)) {
+        if (file_calls_until_kill != 0 && --file_calls_until_kill == 0)
+            kill(getpid(), SIGKILL);
+        if (file_calls_until_failure != 0 && --file_calls_until_failure == 0) {
+            failed_file_call = call_names[call];
+            file_call_failing = call;
+            return true;
+        }
+    }
     if (calls_until_failure[call] == 0)
         return false;
     return --calls_until_failure[call] == 0;
@@ -48,6 +68,10 @@ bool layer_sleep_recorded(DWORD milliseconds)
 
 DWORD layer_failure_error(layer_call call, DWORD usual)
 {
+    if (file_call_failing == call) {
+        file_call_failing = -1;
+        return file_failure_error != 0 ? file_failure_error : usual;
+    }
     return failure_errors[call] != 0 ? failure_errors[call] : usual;
 }
 
@@ -116,6 +140,17 @@ void test_kill_at_call(const char *function_name, int nth)
     calls_until_kill[call_named(function_name)] = nth > 0 ? nth : 0;
 }
 
+void test_fail_file_call(int nth, DWORD error)
+{
+    file_calls_until_failure = nth > 0 ? nth : 0;
+    file_failure_error = error;
+    failed_file_call = nullptr;
+}
+
+void test_kill_at_file_call(int nth) { file_calls_until_kill = nth > 0 ? nth : 0; }
+
+const char *test_failed_file_call() { return failed_file_call; }
+
 void test_short_writes(DWORD max_per_call) { write_limit = max_per_call; }
 
 void test_set_screen_size(int width, int height)
@@ -132,6 +167,10 @@ void test_reset_platform()
         n = 0;
     for (DWORD &e : failure_errors)
         e = 0;
+    file_calls_until_failure = file_calls_until_kill = 0;
+    file_failure_error = 0;
+    failed_file_call = nullptr;
+    file_call_failing = -1;
     recording_sleeps = false;
     recorded_sleeps.clear();
     write_limit = 0;

@@ -26,6 +26,20 @@ void test_fail_call_with(const char *function_name, int nth, DWORD error);
 // kill -9 would at that moment, before the call does anything.
 void test_kill_at_call(const char *function_name, int nth);
 
+// File calls of every kind, counted together in the order they come:
+// CreateFileA, ReadFile, WriteFile, FlushFileBuffers, CloseHandle,
+// GetFileSize, GetFileAttributesA, GetFinalPathNameByHandleA, MoveFileExA,
+// DeleteFileA, FindFirstFileA, FindNextFileA and FindClose. The nth next one
+// fails as that function would (with its usual error, or the one given), or
+// kills the process, so that a test can sweep n = 1, 2, ... over an
+// operation until it runs without reaching the nth, and never names a call
+// by its number. A closing call that fails still lets go of its handle.
+void test_fail_file_call(int nth, DWORD error = 0);
+void test_kill_at_file_call(int nth);
+// The function whose call failed as test_fail_file_call asked, or null
+// while that call has not come.
+const char *test_failed_file_call();
+
 // WriteFile writes at most this many bytes per call (0: no limit), as a
 // platform may, so that callers must write the rest.
 void test_short_writes(DWORD max_per_call);

@@ -330,6 +330,9 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int h
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
 #define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400
 #define FILE_FLAG_OPEN_REPARSE_POINT 0x00200000
+#define FILE_FLAG_BACKUP_SEMANTICS 0x02000000
+#define FILE_NAME_NORMALIZED 0x0
+#define VOLUME_NAME_DOS 0x0
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 #define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
 #define MAX_PATH 260
@@ -338,6 +341,7 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int h
 
 // ---- errors --------------------------------------------------------------------
 #define ERROR_SUCCESS 0
+#define ERROR_INVALID_FUNCTION 1
 #define ERROR_FILE_NOT_FOUND 2
 #define ERROR_PATH_NOT_FOUND 3
 #define ERROR_TOO_MANY_OPEN_FILES 4
@@ -350,6 +354,7 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int h
 #define ERROR_READ_FAULT 30
 #define ERROR_GEN_FAILURE 31
 #define ERROR_SHARING_VIOLATION 32
+#define ERROR_NOT_SUPPORTED 50
 #define ERROR_HANDLE_DISK_FULL 39
 #define ERROR_DISK_FULL 112
 #define ERROR_FILE_EXISTS 80
@@ -419,6 +424,7 @@ BOOL DeleteFileA(LPCSTR path);
 BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags);
 DWORD GetFileAttributesA(LPCSTR path);
 DWORD GetFileSize(HANDLE file, LPDWORD size_high);
+DWORD GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWORD flags);
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA found);
 BOOL FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA found);
 BOOL FindClose(HANDLE search);

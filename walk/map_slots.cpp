@@ -45,59 +45,81 @@ bool slot_holds_map(int number)
     return number >= 0 && number <= 9 && slot_saved[number];
 }
 
-void save_chosen_map()
+bool save_chosen_map()
 {
-    const bool saved = save_map(chosen_map);
+    const map_result saved = save_map(chosen_map);
     refresh_save_slots();
-    if (!saved) {
-        say(map_file_reason);
+    if (saved.outcome != map_done) {
+        say(saved.reason);
         play_walk_sound(sound_failure);
-        return;
+        return saved.outcome != map_refused;
     }
     loaded_map = chosen_map;
     edits_saved();
     // The marks and notes are kept only with the explored cells.
-    if (!map_companion_reason[0])
+    if (saved.companion_kept)
         marks_saved();
     char text[64];
     snprintf(text, sizeof text, "Map %d saved", chosen_map);
-    say(map_companion_reason[0] ? map_companion_reason : text);
-    play_walk_sound(map_companion_reason[0] ? sound_failure : sound_save);
+    say(saved.companion_reason[0] ? saved.companion_reason : saved.reason[0] ? saved.reason : text);
+    play_walk_sound(saved.companion_reason[0] || saved.reason[0] ? sound_failure : sound_save);
+    return true;
 }
 
-void load_chosen_map()
+// Where the walker stands after a load: where the save was made when the
+// explored cells keep that place, the start cell when the place they keep
+// cannot be stood in, else where it is if that cell is still open.
+static const char *place_after_load()
 {
-    char text[64];
-    const bool loaded = load_map(chosen_map);
+    int x, y, level, facing;
+    float yaw, pitch;
+    switch (place_from_seen_file(&x, &y, &level, &facing, &yaw, &pitch)) {
+    case seen_place_kept:
+        if (place_walker(x, y, level, facing)) {
+            // Back where the save was made, the view turning back to the facing.
+            look_walker(yaw, pitch);
+            release_look(clock_ms());
+            return "";
+        }
+        [[fallthrough]];
+    case seen_place_unusable:
+        return place_walker_at_start() ? "" : ": nowhere to stand";
+    case seen_place_none:
+        break;
+    }
+    const int was_x = walker_x, was_y = walker_y, was_level = walker_level;
+    if (!keep_walker_after_load())
+        return ": nowhere to stand";
+    if (was_x != walker_x || was_y != walker_y || was_level != walker_level)
+        return ": back to the start";
+    return "";
+}
+
+bool load_chosen_map()
+{
+    const map_result loaded = load_map(chosen_map);
     refresh_save_slots();  // a map copied in by hand lights up, one taken away goes dim
-    if (!loaded) {
-        say(map_file_reason);
+    if (loaded.outcome != map_done) {
+        say(loaded.reason);
         play_walk_sound(sound_failure);
-        return;
+        return loaded.outcome != map_refused;
     }
     loaded_map = chosen_map;
     forget_edits();
     // The map counts as loaded even when what was seen in it cannot be read.
-    if (map_companion_reason[0]) {
+    if (!loaded.companion_kept) {
         forget_explored();
         forget_marks();
     }
-    int x, y, level, facing;
-    float yaw, pitch;
-    if (place_from_seen_file(&x, &y, &level, &facing, &yaw, &pitch) && place_walker(x, y, level, facing)) {
-        // Back where the save was made, the view turning back to the facing.
-        look_walker(yaw, pitch);
-        release_look(clock_ms());
-        snprintf(text, sizeof text, "Map %d loaded", chosen_map);
-    } else {
-        const int was_x = walker_x, was_y = walker_y, was_level = walker_level;
-        if (!keep_walker_after_load())
-            snprintf(text, sizeof text, "Map %d loaded: nowhere to stand", chosen_map);
-        else if (was_x != walker_x || was_y != walker_y || was_level != walker_level)
-            snprintf(text, sizeof text, "Map %d loaded: back to the start", chosen_map);
-        else
-            snprintf(text, sizeof text, "Map %d loaded", chosen_map);
-    }
-    say(map_companion_reason[0] ? map_companion_reason : text);
-    play_walk_sound(map_companion_reason[0] ? sound_failure : sound_load);
+    const char *where = place_after_load();
+    char text[64];
+    if (!loaded.companion_kept && loaded.companion_reason[0])
+        snprintf(text, sizeof text, "%s", loaded.companion_reason);
+    else if (loaded.companion_reason[0])
+        snprintf(text, sizeof text, "Map %d loaded; %s", chosen_map, loaded.companion_reason);
+    else
+        snprintf(text, sizeof text, "Map %d loaded%s", chosen_map, where);
+    say(text);
+    play_walk_sound(loaded.companion_reason[0] ? sound_failure : sound_load);
+    return true;
 }

@@ -16,6 +16,7 @@ bool slot_holds_map(int number);
 void refresh_save_slots();
 
 // Each says how it went on the message line; a failure keeps the map and
-// the walker as they were.
-void save_chosen_map();
-void load_chosen_map();
+// the walker as they were. True when the transfer took its stages and so
+// held the loop; false when it was refused at once.
+bool save_chosen_map();
+bool load_chosen_map();

@@ -5,7 +5,6 @@
 #include "walk/key_bindings.h"
 #include "walk/map_slots.h"
 #include "walk/message_line.h"
-#include "walk/walk_progress.h"
 
 namespace {
 
@@ -16,11 +15,9 @@ const char *key_of(const char *action, char out[input_name_size]) { return first
 
 // A transfer that took its stages held the loop; one refused at once held
 // nothing.
-act_outcome transfer(void (*move)())
+act_outcome transfer(bool (*move)())
 {
-    const int screens = stage_screens_drawn();
-    move();
-    return stage_screens_drawn() == screens ? act_done : act_transferred;
+    return move() ? act_transferred : act_done;
 }
 
 }  // namespace

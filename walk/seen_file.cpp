@@ -1,6 +1,7 @@
 #include "walk/seen_file.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -118,109 +119,224 @@ const unsigned char *seen_file_bytes(uint64_t map_check, DWORD *length)
     return staging;
 }
 
-// What a version 3 file holds past the explored cells, looked at whole
-// before anything is taken.
-struct seen_extras {
-    int place[4];
-    float look[2];
-    const unsigned char *marks;
-    unsigned mark_count;
-    const unsigned char *notes;
-    unsigned note_count;
+// What a reading of a file left out, each kind counted, to be named.
+struct seen_troubles {
+    const char *place;  // why the saved place cannot be stood in, or null
+    const char *cut;    // what the file's end cut off, or null
+    int bad_marks, marks_off_map, marks_past_room;
+    int notes_off_map, empty_notes, long_notes, notes_with_nul, notes_past_room;
+    bool bytes_past_end;
 };
 
-bool read_extras(const unsigned char *p, DWORD length, seen_extras *extras)
-{
-    const unsigned char *const end = p + length;
-    if (length < place_bytes + 4)
-        return false;
-    for (int i = 0; i < 4; ++i)
-        extras->place[i] = static_cast<int>(get_u32(p + 4 * i));
-    extras->look[0] = get_f32(p + 16);
-    extras->look[1] = get_f32(p + 20);
-    p += place_bytes;
-    extras->mark_count = get_u32(p);
-    p += 4;
-    if (extras->mark_count > static_cast<unsigned>(max_marked_cells) ||
-        static_cast<size_t>(end - p) < extras->mark_count * mark_bytes + 4)
-        return false;
-    extras->marks = p;
-    for (unsigned i = 0; i < extras->mark_count; ++i, p += mark_bytes)
-        if (get_u32(p) >= static_cast<unsigned>(map_cells) || p[4] == 0 || (p[4] & ~mark_kinds) != 0)
-            return false;
-    extras->note_count = get_u32(p);
-    p += 4;
-    if (extras->note_count > static_cast<unsigned>(max_notes))
-        return false;
-    extras->notes = p;
-    for (unsigned i = 0; i < extras->note_count; ++i) {
-        if (end - p < static_cast<ptrdiff_t>(note_head_bytes))
-            return false;
-        const unsigned chars = p[4];
-        if (get_u32(p) >= static_cast<unsigned>(map_cells) || chars == 0 || chars > note_chars ||
-            end - p < static_cast<ptrdiff_t>(note_head_bytes + chars) ||
-            std::memchr(p + note_head_bytes, 0, chars) != nullptr)
-            return false;
-        p += note_head_bytes + chars;
-    }
-    return p == end;
-}
+// A walk through a file's bytes that never reads past its end.
+struct seen_reader {
+    const unsigned char *p;
+    const unsigned char *end;
+    bool has(size_t bytes) const { return static_cast<size_t>(end - p) >= bytes; }
+};
 
-void take_extras(const seen_extras &extras)
-{
-    forget_marks();
-    const unsigned char *p = extras.marks;
-    for (unsigned i = 0; i < extras.mark_count; ++i, p += mark_bytes) {
-        int x, y, level;
-        cell_at_index(static_cast<int>(get_u32(p)), &x, &y, &level);
-        for (cell_mark kind : {mark_danger, mark_way})
-            if ((p[4] & kind) && !(cell_marks(x, y, level) & kind))
-                toggle_mark(x, y, level, kind);
-    }
-    p = extras.notes;
-    for (unsigned i = 0; i < extras.note_count; ++i) {
-        int x, y, level;
-        cell_at_index(static_cast<int>(get_u32(p)), &x, &y, &level);
-        char text[note_chars + 1];
-        std::memcpy(text, p + note_head_bytes, p[4]);
-        text[p[4]] = '\0';
-        set_note(x, y, level, text);
-        p += note_head_bytes + p[4];
-    }
-    marks_saved();
-}
-
-bool place_kept = false;
+seen_place kept_state = seen_place_none;
 int kept_place[4];
 float kept_look[2];
 
-const char *take_seen_file(const unsigned char *data, DWORD length, uint64_t map_check)
+// Version 3's place: the cell must be one the walker can stand in.
+void read_place(seen_reader &in, seen_troubles &troubles)
 {
-    place_kept = false;
-    if (length < v1_header_bytes || std::memcmp(data, seen_magic, sizeof seen_magic) != 0 || data[7] < '1' ||
-        data[7] > seen_version)
-        return "Explored cells: not such a file";
-    if (get_u32(data + 8) != map_size || get_u32(data + 12) != map_size || get_u32(data + 16) != map_levels)
-        return "Explored cells: other map size";
+    int place[4];
+    for (int i = 0; i < 4; ++i)
+        place[i] = static_cast<int>(get_u32(in.p + 4 * i));
+    const float look[2] = {get_f32(in.p + 16), get_f32(in.p + 20)};
+    in.p += place_bytes;
+    const bool in_map = place[0] >= 0 && place[0] < map_size && place[1] >= 0 && place[1] < map_size &&
+                        place[2] >= 0 && place[2] < map_levels;
+    if (!in_map)
+        troubles.place = "saved place out of the map: start cell used";
+    else if (place[3] < north || place[3] > west)
+        troubles.place = "saved facing unknown: start cell used";
+    else if (dungeon_map[cell_index(place[0], place[1], place[2])] != 0)
+        troubles.place = "saved place in rock: start cell used";
+    if (troubles.place) {
+        kept_state = seen_place_unusable;
+        return;
+    }
+    kept_state = seen_place_kept;
+    std::memcpy(kept_place, place, sizeof kept_place);
+    std::memcpy(kept_look, look, sizeof kept_look);
+}
+
+// The marks, each taken that names a cell of the map and known kinds.
+bool read_marks(seen_reader &in, seen_troubles &troubles)
+{
+    if (!in.has(4))
+        return false;
+    const unsigned count = get_u32(in.p);
+    in.p += 4;
+    for (unsigned i = 0; i < count; ++i, in.p += mark_bytes) {
+        if (!in.has(mark_bytes))
+            return false;
+        const unsigned index = get_u32(in.p);
+        const unsigned char kinds = in.p[4];
+        if (index >= static_cast<unsigned>(map_cells)) {
+            ++troubles.marks_off_map;
+        } else if (kinds == 0 || (kinds & ~mark_kinds) != 0) {
+            ++troubles.bad_marks;
+        } else {
+            int x, y, level;
+            cell_at_index(static_cast<int>(index), &x, &y, &level);
+            bool room = true;
+            for (cell_mark kind : {mark_danger, mark_way})
+                if ((kinds & kind) && !(cell_marks(x, y, level) & kind))
+                    room = toggle_mark(x, y, level, kind) && room;
+            troubles.marks_past_room += room ? 0 : 1;
+        }
+    }
+    return true;
+}
+
+// The notes, each taken that names a cell of the map and holds 1 to
+// note_chars letters, none of them NUL.
+bool read_notes(seen_reader &in, seen_troubles &troubles)
+{
+    if (!in.has(4))
+        return false;
+    const unsigned count = get_u32(in.p);
+    in.p += 4;
+    for (unsigned i = 0; i < count; ++i) {
+        if (!in.has(note_head_bytes) || !in.has(note_head_bytes + in.p[4]))
+            return false;
+        const unsigned index = get_u32(in.p);
+        const unsigned chars = in.p[4];
+        const unsigned char *text = in.p + note_head_bytes;
+        in.p += note_head_bytes + chars;
+        if (index >= static_cast<unsigned>(map_cells)) {
+            ++troubles.notes_off_map;
+        } else if (chars == 0) {
+            ++troubles.empty_notes;
+        } else if (chars > static_cast<unsigned>(note_chars)) {
+            ++troubles.long_notes;
+        } else if (std::memchr(text, 0, chars) != nullptr) {
+            ++troubles.notes_with_nul;
+        } else {
+            int x, y, level;
+            cell_at_index(static_cast<int>(index), &x, &y, &level);
+            char note[note_chars + 1];
+            std::memcpy(note, text, chars);
+            note[chars] = '\0';
+            if (!set_note(x, y, level, note))
+                ++troubles.notes_past_room;
+        }
+    }
+    return true;
+}
+
+// Past the explored cells of a version 3 file: the place, the marks and the
+// notes, each taken as far as the file holds it whole.
+void read_extras(seen_reader &in, seen_troubles &troubles)
+{
+    forget_marks();
+    if (!in.has(place_bytes))
+        troubles.cut = "cut short: place, marks and notes left out";
+    else if (read_place(in, troubles); !read_marks(in, troubles))
+        troubles.cut = "cut short: notes and some marks left out";
+    else if (!read_notes(in, troubles))
+        troubles.cut = "cut short: some notes left out";
+    else if (in.p != in.end)
+        troubles.bytes_past_end = true;
+    marks_saved();
+}
+
+char troubles_text[64];
+
+// The message line shows the text after "Map n loaded; ".
+constexpr size_t troubles_room = 49;
+
+// Adds a part when it still fits, after the separator; the first always goes
+// in. False when it did not fit.
+bool add_trouble(const char *separator, const char *part)
+{
+    const size_t used = std::strlen(troubles_text);
+    if (used == 0) {
+        snprintf(troubles_text, sizeof troubles_text, "%s", part);
+        return true;
+    }
+    if (used + std::strlen(separator) + std::strlen(part) > troubles_room)
+        return false;
+    snprintf(troubles_text + used, sizeof troubles_text - used, "%s%s", separator, part);
+    return true;
+}
+
+// What was left out, the walker's place first, then the cut, then each
+// kind of entry not taken: "" when nothing was.
+const char *name_troubles(const seen_troubles &t)
+{
+    troubles_text[0] = '\0';
+    if (t.place)
+        add_trouble("; ", t.place);
+    if (t.cut)
+        add_trouble("; ", t.cut);
+    const struct {
+        int count;
+        const char *one, *many;
+    } entries[] = {
+        {t.bad_marks, "bad mark", "bad marks"},
+        {t.marks_off_map, "mark out of the map", "marks out of the map"},
+        {t.marks_past_room, "mark past room", "marks past room"},
+        {t.notes_off_map, "note out of the map", "notes out of the map"},
+        {t.empty_notes, "empty note", "empty notes"},
+        {t.long_notes, "note over 24 letters", "notes over 24 letters"},
+        {t.notes_with_nul, "note with a NUL", "notes with a NUL"},
+        {t.notes_past_room, "note past room", "notes past room"},
+    };
+    static_assert(note_chars == 24, "the reason names the longest note");
+    bool listing = false, all_in = true;
+    for (const auto &e : entries) {
+        if (e.count == 0 || !all_in)
+            continue;
+        char part[48];
+        snprintf(part, sizeof part, "%s%d %s", listing ? "" : "left out: ", e.count, e.count == 1 ? e.one : e.many);
+        all_in = add_trouble(listing ? ", " : "; ", part);
+        listing = listing || all_in;
+    }
+    if (!all_in)
+        add_trouble(" ", "and more");
+    if (t.bytes_past_end)
+        add_trouble("; ", "bytes past the end ignored");
+    return troubles_text;
+}
+
+companion_take take_seen_file(const unsigned char *data, DWORD length, uint64_t map_check)
+{
+    kept_state = seen_place_none;
+    // A file shorter than its magic that starts as it does was cut.
+    const size_t magic_seen = length < sizeof seen_magic ? length : sizeof seen_magic;
+    if (std::memcmp(data, seen_magic, magic_seen) != 0)
+        return {false, "Explored cells: not such a file"};
+    if (length <= sizeof seen_magic)
+        return {false, "Explored cells: cut short"};
+    if (data[7] < '1' || data[7] > seen_version)
+        return {false, "Explored cells: unknown version"};
     const int version = data[7] - '0';
     const DWORD header = version == 1 ? v1_header_bytes : v2_header_bytes;
-    seen_extras extras{};
-    if (version < 3 ? length != header + explored_bytes
-                    : length < header + explored_bytes ||
-                          !read_extras(data + header + explored_bytes, length - header - explored_bytes, &extras))
-        return "Explored cells: wrong length";
+    if (length < header)
+        return {false, "Explored cells: cut short"};
+    if (get_u32(data + 8) != map_size || get_u32(data + 12) != map_size || get_u32(data + 16) != map_levels)
+        return {false, "Explored cells: other map size"};
     if (version >= 2 && get_u64(data + v1_header_bytes) != map_check)
-        return "Explored cells of another map: ignored";
+        return {false, "Explored cells of another map: ignored"};
+    if (length < header + explored_bytes)
+        return {false, "Explored cells: cut short"};
+
     std::memcpy(explored_bits, data + header, explored_bytes);
-    place_kept = version >= 3;
-    if (place_kept) {
-        std::memcpy(kept_place, extras.place, sizeof kept_place);
-        std::memcpy(kept_look, extras.look, sizeof kept_look);
-        take_extras(extras);
+    seen_reader in = {data + header + explored_bytes, data + length};
+    seen_troubles troubles{};
+    if (version >= 3) {
+        read_extras(in, troubles);
     } else {
+        // Older files hold no marks or notes: the map has none.
         forget_marks();
+        troubles.bytes_past_end = in.p != in.end;
     }
-    return nullptr;
+    return {true, name_troubles(troubles)};
 }
 
 }  // namespace
@@ -233,11 +349,12 @@ const map_companion seen_companion = {
     .take = take_seen_file,
 };
 
-bool place_from_seen_file(int *x, int *y, int *level, int *facing, float *yaw, float *pitch)
+seen_place place_from_seen_file(int *x, int *y, int *level, int *facing, float *yaw, float *pitch)
 {
-    if (!place_kept)
-        return false;
-    place_kept = false;
+    const seen_place state = kept_state;
+    kept_state = seen_place_none;
+    if (state != seen_place_kept)
+        return state;
     *x = kept_place[0];
     *y = kept_place[1];
     *level = kept_place[2];
@@ -245,5 +362,5 @@ bool place_from_seen_file(int *x, int *y, int *level, int *facing, float *yaw, f
     // A look the walker could not have had is none.
     *yaw = std::isfinite(kept_look[0]) ? kept_look[0] : 0;
     *pitch = std::isfinite(kept_look[1]) ? kept_look[1] : 0;
-    return true;
+    return seen_place_kept;
 }

@@ -9,5 +9,8 @@
 extern const map_companion seen_companion;
 
 // Where the walker stood when the map just loaded was saved, from a file
-// that keeps it (version 3): once, after that load; false otherwise.
-bool place_from_seen_file(int *x, int *y, int *level, int *facing, float *yaw_degrees, float *pitch_degrees);
+// that keeps it (version 3): once, after that load. A place that cannot be
+// stood in (rock, outside the map, no facing) is unusable; a file without
+// one (older, cut short, or none taken) has none.
+enum seen_place { seen_place_none, seen_place_kept, seen_place_unusable };
+seen_place place_from_seen_file(int *x, int *y, int *level, int *facing, float *yaw_degrees, float *pitch_degrees);

@@ -10,13 +10,8 @@ static void fill(int x0, int y0, int x1, int y1, const unsigned char rgb[3])
     fill_box(x0, y0, x1, y1, rgb[0], rgb[1], rgb[2]);
 }
 
-static int screens_drawn;
-
-int stage_screens_drawn() { return screens_drawn; }
-
 void draw_walk_stage(const map_stage &stage)
 {
-    ++screens_drawn;
     fill(progress_bar_left - 1, progress_bar_bottom - 1, progress_bar_right + 1, progress_bar_top + 1,
          progress_bar_edge);
     fill(progress_bar_left, progress_bar_bottom, progress_bar_right, progress_bar_top, progress_bar_empty);

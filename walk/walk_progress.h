@@ -14,6 +14,3 @@ constexpr unsigned char progress_bar_failed[3] = {220, 60, 50};
 // The bar and "STAGE k OF n" under it, over the stage screen.
 void draw_walk_stage(const map_stage &stage);
 
-// Stage screens drawn so far: a transfer that drew none was refused at once
-// and kept the loop waiting for nothing.
-int stage_screens_drawn();

@@ -35,7 +35,7 @@ const unsigned char *driver_companion_bytes(uint64_t check, DWORD *length)
                                           static_cast<unsigned long long>(check)));
     return reinterpret_cast<const unsigned char *>(companion_bytes);
 }
-const char *driver_companion_take(const unsigned char *, DWORD, uint64_t) { return nullptr; }
+companion_take driver_companion_take(const unsigned char *, DWORD, uint64_t) { return {true, ""}; }
 const map_companion driver_companion = {"seen", "driver's file", 64, driver_companion_bytes, driver_companion_take};
 
 void on_screen(const map_stage &stage)
@@ -78,8 +78,9 @@ int main(int argc, char **argv)
     }
     test_record_sleeps(true);
     report_map_stages_to(on_screen);
-    const bool saved = save_map(number);
-    printf("%s %s\n", saved ? "saved" : "refused", map_file_reason);
+    const map_result result = save_map(number);
+    const bool saved = result.outcome == map_done;
+    printf("%s %s\n", saved ? "saved" : "refused", result.reason);
     fflush(stdout);
     return saved ? 0 : 1;
 }

@@ -22,6 +22,7 @@
 
 #include "platform/platform.h"
 #include "shell/progress.h"
+#include "support/seen_bytes.h"
 #include "support/slow_disk.h"
 #include "support/walk_fixture.h"
 
@@ -43,6 +44,20 @@ class walk_saves : public walk_fixture {
     {
         tap(XK_0 + slot);
         ASSERT_TRUE(wait_for_message("Map " + std::to_string(slot) + ": F11 saves, F12 loads", 3000));
+    }
+    // The save driver, run as another program would save: its last line.
+    std::string driver_save(int slot)
+    {
+        const std::string command = std::string(MAP_SAVE_DRIVER) + " " + run_dir + " " + std::to_string(slot) +
+                                    " 1 0 0 0 2>&1";
+        FILE *out = popen(command.c_str(), "r");
+        std::string last;
+        char line[256];
+        while (out && fgets(line, sizeof line, out))
+            last = line;
+        if (out)
+            pclose(out);
+        return last;
     }
     // The links and temporary files that a save may leave in map/.
     std::vector<std::string> leftovers() const
@@ -76,6 +91,100 @@ TEST_F(walk_saves, a_save_writes_through_no_link_planted_at_its_temporary_names)
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(in_map("1.seen"))));
     EXPECT_EQ(fs::file_size(in_map("1.map")), 15999998u);
     EXPECT_TRUE(leftovers().empty()) << leftovers().size() << " left, the first " << leftovers().front();
+}
+
+// No save writes through a link but the map's own to a file outside map/:
+// a link at the .seen file's name, wherever it leads, and a map link that
+// names another file of map/ are refused at once, and nothing is written.
+TEST_F(walk_saves, a_save_refuses_a_link_at_the_seen_file_and_a_map_link_into_the_map_folder)
+{
+    choose(3);
+    tap(XK_F11);
+    ASSERT_TRUE(wait_for_message("Map 3 saved", transfer_timeout_ms)) << x_program_stderr(s);
+    const std::string map_3 = text_of(in_map("3.map")), seen_3 = text_of(in_map("3.seen"));
+    std::ofstream(run_dir + "/outside") << "keep me";
+    ASSERT_EQ(mkfifo((run_dir + "/fifo").c_str(), 0644), 0);
+    std::ofstream(in_map("6.map.lock"));
+    const struct {
+        int slot;
+        const char *link, *names;
+        const char *reason;
+    } rows[] = {
+        {0, "0.seen", "3.map", "map/0.seen is a link, none saved"},
+        {1, "1.seen", "../outside", "map/1.seen is a link, none saved"},
+        {2, "2.seen", "../fifo", "map/2.seen is a link, none saved"},
+        {4, "4.map", "3.map", "Map file links to map/3.map, old map kept"},
+        {5, "5.map", "3.seen", "Map file links to map/3.seen, old map kept"},
+        {6, "6.map", "6.map.lock", "Map file links to map/6.map.lock, old map kept"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.link);
+        ASSERT_EQ(symlink(r.names, in_map(r.link).c_str()), 0);
+        choose(r.slot);
+        tap(XK_F11);
+        EXPECT_TRUE(wait_for_message(r.reason, 5000));
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(in_map(r.link))));
+    }
+    EXPECT_EQ(text_of(in_map("3.map")), map_3);
+    EXPECT_EQ(text_of(in_map("3.seen")), seen_3);
+    EXPECT_EQ(text_of(run_dir + "/outside"), "keep me");
+    EXPECT_TRUE(fs::is_fifo(run_dir + "/fifo"));
+    EXPECT_EQ(fs::file_size(in_map("6.map.lock")), 0u);
+    EXPECT_FALSE(fs::exists(in_map("0.map")));
+    std::vector<std::string> tmp;
+    for (const std::string &name : leftovers())
+        if (fs::path(name).extension() == ".tmp")
+            tmp.push_back(name);
+    EXPECT_TRUE(tmp.empty()) << tmp.front();
+    choose(3);
+    tap(XK_F12);
+    EXPECT_TRUE(wait_for_message("Map 3 loaded", transfer_timeout_ms)) << "map 3 and its explored cells, whole";
+}
+
+// Bad .seen files, each with its own reason: what can be taken is, the rest
+// is named, and the map loads. From one save of slot 2, its .seen changed.
+TEST_F(walk_saves, a_bad_seen_file_is_named_for_what_is_wrong_and_the_rest_taken)
+{
+    choose(2);
+    tap(XK_F11);
+    ASSERT_TRUE(wait_for_message("Map 2 saved", transfer_timeout_ms)) << x_program_stderr(s);
+    const std::string saved = text_of(in_map("2.seen"));
+    // After the header (28 bytes) and the explored cells: the place, then
+    // no marks and no notes.
+    const size_t place = 28 + 1000000;
+    ASSERT_EQ(saved.size(), place + 24 + 4 + 4);
+    auto u32 = [](unsigned v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 24)};
+    };
+    auto with_place = [&](unsigned x, unsigned y, unsigned level, unsigned facing) {
+        return saved.substr(0, place) + u32(x) + u32(y) + u32(level) + u32(facing) + saved.substr(place + 16);
+    };
+    auto with_tail = [&](const std::string &tail) { return saved.substr(0, place + 24) + tail; };
+    const struct {
+        const char *what;
+        std::string file;
+        const char *message;
+    } rows[] = {
+        {"the place in the outer wall", with_place(0, 5, 5, 0), "Map 2 loaded; saved place in rock: start cell used"},
+        {"the place out of the map", with_place(500, 5, 5, 0),
+         "Map 2 loaded; saved place out of the map: start cell used"},
+        {"a facing of 4", with_place(start.x, start.y, start.level, 4),
+         "Map 2 loaded; saved facing unknown: start cell used"},
+        {"a mark of no known kind and one out of the map",
+         with_tail(u32(2) + u32(5) + '\x08' + u32(16000000) + '\x01' + u32(0)),
+         "Map 2 loaded; left out: 1 bad mark, 1 mark out of the map"},
+        {"an empty note", with_tail(u32(0) + u32(1) + u32(7) + '\0'), "Map 2 loaded; left out: 1 empty note"},
+        {"cut in the marks", with_tail(u32(3) + u32(5)), "Map 2 loaded; cut short: notes and some marks left out"},
+        {"cut in its header", saved.substr(0, 10), "Explored cells: cut short"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        std::ofstream(in_map("2.seen"), std::ios::binary | std::ios::trunc) << r.file;
+        choose(2);
+        tap(XK_F12);
+        EXPECT_TRUE(wait_for_message(r.message, transfer_timeout_ms)) << x_program_stderr(s);
+    }
 }
 
 // A map whose bytes changed since its explored cells were kept loads; the
@@ -253,6 +362,59 @@ TEST_F(walk_saves_on_a_full_disk, a_save_that_fails_part_way_shows_its_bar_red_w
     ASSERT_TRUE(wait_for_message(reason, 5000));
     EXPECT_FALSE(fs::exists(in_map("9.map")));
     EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+}
+
+// A load holds the slot even where no save made its lock file yet: it
+// makes it, and another program's save of the same number, started while
+// the load reads, is refused and writes nothing.
+class walk_saves_on_a_slow_disk : public walk_saves {
+  protected:
+    walk_saves_on_a_slow_disk() { s.environment = slow_disk(150); }
+};
+
+TEST_F(walk_saves_on_a_slow_disk, a_load_makes_the_lock_file_and_keeps_another_save_out)
+{
+    choose(2);
+    tap(XK_F11);
+    ASSERT_TRUE(wait_for_message("Map 2 saved", transfer_timeout_ms)) << x_program_stderr(s);
+    const std::string map_2 = text_of(in_map("2.map"));
+    fs::remove(in_map("2.map.lock"));
+    tap(XK_F12);
+    ASSERT_TRUE(wait_for_stage_screen());
+    EXPECT_EQ(driver_save(2), "refused A load of map 2 is under way\n");
+    ASSERT_TRUE(wait_for_message("Map 2 loaded", transfer_timeout_ms)) << "its explored cells taken too";
+    EXPECT_TRUE(fs::is_regular_file(in_map("2.map.lock")));
+    EXPECT_EQ(text_of(in_map("2.map")), map_2);
+}
+
+// The disk does not confirm the renames (the folder's flush fails): both
+// files are in place, the new .seen beside the new map, and the save says
+// the disk did not confirm it. Before it, another program's map and its own
+// file beside it stood there.
+class walk_saves_unconfirmed : public walk_saves {
+  protected:
+    walk_saves_unconfirmed()
+    {
+        s.environment = slow_disk(0);
+        s.environment.push_back("UDA_SLOW_DISK_FOLDER_FLUSH_FAILS=1");
+    }
+};
+
+TEST_F(walk_saves_unconfirmed, a_save_whose_folder_flush_fails_says_so_and_keeps_the_pair_together)
+{
+    ASSERT_EQ(driver_save(1), "saved \n");
+    const std::string old_map = text_of(in_map("1.map"));
+    choose(1);
+    tap(XK_F11);
+    ASSERT_TRUE(wait_for_message("Map 1 saved; the disk did not confirm it", transfer_timeout_ms))
+        << x_program_stderr(s);
+    const std::string map = text_of(in_map("1.map")), seen = text_of(in_map("1.seen"));
+    EXPECT_NE(map, old_map);
+    ASSERT_EQ(seen.substr(0, 7), "UDASEEN") << "the driver's file is still there";
+    EXPECT_EQ(check_in_seen_file(seen), check_of_map_file(map));
+    EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+    tap(XK_F12);
+    EXPECT_TRUE(wait_for_message("Map 1 loaded", transfer_timeout_ms));
 }
 
 }  // namespace

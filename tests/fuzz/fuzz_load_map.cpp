@@ -245,7 +245,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     last_screen = nullptr;
     if (!loadable)
         maps_writable(false);
-    const bool loaded = load_map(map_number);
+    const map_result result = load_map(map_number);
+    const bool loaded = result.outcome == map_done;
+    const char *const reason = result.reason;
     if (!loadable)
         maps_writable(true);
     if (fchdir(caller_folder) != 0)
@@ -253,12 +255,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     if (!loadable) {
         // Refused, with the maps read-only throughout; said why, and showed it last.
-        if (loaded || map_file_reason[0] == '\0' || !last_screen || strcmp(last_screen, map_file_reason) != 0)
+        if (loaded || reason[0] == '\0' || !last_screen || strcmp(last_screen, reason) != 0)
             abort();
     } else {
         // The dungeon section, then the flag section, byte for byte, with all
         // 17 screens; the last cells are kept.
-        if (!loaded || map_file_reason[0] != '\0' || test_sleep_count() != 17 || screens != 17)
+        if (!loaded || reason[0] != '\0' || test_sleep_count() != 17 || screens != 17)
             abort();
         if (memcmp(dungeon_map, image.data(), section) != 0 || memcmp(flag_map, image.data() + section, section) != 0)
             abort();

@@ -111,7 +111,7 @@ int main(int argc, char **argv)
     }
     const std::filesystem::path root = argv[1];
     // Made afresh, so that no seed of an older input format stays behind.
-    for (const char *target : {"load_bitmap", "load_map", "load_wave"}) {
+    for (const char *target : {"load_bitmap", "load_map", "load_wave", "seen_file"}) {
         std::filesystem::remove_all(root / target);
         std::filesystem::create_directories(root / target);
     }
@@ -183,5 +183,62 @@ int main(int argc, char **argv)
         {"long_cells_after_end.map", map_input(2, 15999998, 4095, {1, 1, 0, 1})},
     };
     for (const auto &m : map_inputs) write_file(root / "load_map" / m.name, m.bytes);
+
+    // The .seen target's inputs: a cut byte (0: the explored cells whole),
+    // the header (the target puts the map's check into it), then what
+    // follows the explored cells: the place (column, row, level, facing,
+    // look), the marks and the notes.
+    const auto seen_input = [](uint8_t cut, char version, std::vector<uint8_t> after) {
+        std::vector<uint8_t> b = {cut, 'U', 'D', 'A', 'S', 'E', 'E', 'N', static_cast<uint8_t>(version)};
+        for (uint32_t v : {200u, 200u, 200u})
+            for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        if (version >= '2') b.insert(b.end(), 8, 0);
+        b.insert(b.end(), after.begin(), after.end());
+        return b;
+    };
+    const auto u32 = [](std::vector<uint8_t> &b, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    // Cell (101, 100, 100) is open in the target's map, (102, 100, 100) rock.
+    const auto extras = [&](uint32_t x, uint32_t facing, std::vector<std::pair<uint32_t, uint8_t>> marks,
+                            std::vector<std::pair<uint32_t, std::string>> notes) {
+        std::vector<uint8_t> b;
+        for (uint32_t v : {x, 100u, 100u, facing, 0u, 0u}) u32(b, v);
+        u32(b, static_cast<uint32_t>(marks.size()));
+        for (const auto &m : marks) {
+            u32(b, m.first);
+            b.push_back(m.second);
+        }
+        u32(b, static_cast<uint32_t>(notes.size()));
+        for (const auto &n : notes) {
+            u32(b, n.first);
+            b.push_back(static_cast<uint8_t>(n.second.size()));
+            b.insert(b.end(), n.second.begin(), n.second.end());
+        }
+        return b;
+    };
+    const struct {
+        const char *name;
+        std::vector<uint8_t> bytes;
+    } seen_inputs[] = {
+        {"v3_marks_and_notes.seen", seen_input(0, '3', extras(101, 2, {{4020101, 1}, {4020104, 3}},
+                                                              {{4020101, "stairs down"}, {7, "\xe9t\xe9"}}))},
+        {"v3_nothing_marked.seen", seen_input(0, '3', extras(101, 0, {}, {}))},
+        {"v3_place_in_rock.seen", seen_input(0, '3', extras(102, 1, {{5, 2}}, {}))},
+        {"v3_bad_entries.seen", seen_input(0, '3', extras(101, 4, {{16000000, 1}, {9, 8}, {10, 0}},
+                                                         {{16000000, "far"}, {11, ""}, {12, std::string("a\0b", 3)},
+                                                          {13, std::string(30, 'x')}}))},
+        {"v3_cut_in_the_notes.seen", [&] {
+             std::vector<uint8_t> b = seen_input(0, '3', extras(101, 2, {}, {{4020101, "cut off here"}}));
+             b.resize(b.size() - 5);
+             return b;
+         }()},
+        {"v2.seen", seen_input(0, '2', {})},
+        {"v1.seen", seen_input(0, '1', {})},
+        {"cut_in_the_cells.seen", seen_input(128, '3', {})},
+        {"cut_in_the_header.seen", std::vector<uint8_t>{0, 'U', 'D', 'A', 'S', 'E', 'E', 'N', '3', 200, 0}},
+        {"unknown_version.seen", seen_input(0, '9', {})},
+    };
+    for (const auto &s : seen_inputs) write_file(root / "seen_file" / s.name, s.bytes);
     return 0;
 }

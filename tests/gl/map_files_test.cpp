@@ -21,6 +21,7 @@
 #include "frame/frame_layers.h"
 #include "platform/testing.h"
 #include "support/files.h"
+#include "support/map_outcome.h"
 #include "text_capture.h"
 #include "world/map_files.h"
 #include "shell/input_state.h"
@@ -99,10 +100,11 @@ void expect_screens(const char *dungeon, const char *flags, const char *closing)
         EXPECT_EQ(test_sleep_ms(i), 1000u) << "pause " << i;
 }
 
-// The reason is both returned beside the result and shown last.
-void expect_reason_shown(const char *reason)
+// The reason is both returned in the result and shown last.
+void expect_reason_shown(const map_result &result, const char *reason)
 {
-    EXPECT_STREQ(map_file_reason, reason);
+    EXPECT_NE(result.outcome, map_done);
+    EXPECT_STREQ(result.reason, reason);
     ASSERT_FALSE(captured_text_c().empty());
     EXPECT_EQ(captured_text_c().back().text, reason);
     EXPECT_EQ(test_sleep_ms(test_sleep_count() - 1), 1000u) << "the reason stays up for a second";
@@ -150,8 +152,7 @@ class map_files : public ::testing::Test {
 TEST_F(map_files, save_to_a_new_number_writes_both_sections_with_seventeen_screens)
 {
     const int frames_before = frame_count;
-    EXPECT_TRUE(save_map(7));
-    EXPECT_STREQ(map_file_reason, "");
+    EXPECT_TRUE(transferred(save_map(7)));
 
     const std::vector<unsigned char> file = read_file("map/7.map");
     ASSERT_EQ(file.size(), 15999998u);
@@ -165,7 +166,7 @@ TEST_F(map_files, save_to_a_new_number_writes_both_sections_with_seventeen_scree
 TEST_F(map_files, save_writes_the_rest_when_the_platform_takes_less_than_asked)
 {
     test_short_writes(333333);
-    EXPECT_TRUE(save_map(8));
+    EXPECT_TRUE(transferred(save_map(8)));
     const std::vector<unsigned char> file = read_file("map/8.map");
     ASSERT_EQ(file.size(), 15999998u);
     EXPECT_TRUE(file == expected_file());
@@ -173,7 +174,7 @@ TEST_F(map_files, save_writes_the_rest_when_the_platform_takes_less_than_asked)
 
 TEST_F(map_files, save_then_load_restores_every_stored_cell)
 {
-    ASSERT_TRUE(save_map(-3));
+    ASSERT_TRUE(transferred(save_map(-3)));
     const std::vector<unsigned char> saved = maps_now();
     memset(dungeon_map, 1, cells);
     memset(flag_map, 0, cells);
@@ -182,8 +183,7 @@ TEST_F(map_files, save_then_load_restores_every_stored_cell)
     capture_text_c(true);
     test_clear_sleeps();
 
-    EXPECT_TRUE(load_map(-3));
-    EXPECT_STREQ(map_file_reason, "");
+    EXPECT_TRUE(transferred(load_map(-3)));
     EXPECT_EQ(memcmp(dungeon_map, saved.data(), section), 0);
     EXPECT_EQ(memcmp(flag_map, saved.data() + cells, section), 0);
     EXPECT_EQ(dungeon_map[cells - 1], 77);
@@ -199,27 +199,22 @@ TEST_F(map_files, load_of_a_file_that_is_not_a_saved_map_changes_no_cell_and_say
         kind how;
         long file_bytes;     // the file's length, for bytes and bad_cell
         long bad_at;         // bad_cell: where a 2 stands
-        const char *fail_call;
-        int nth;
         const char *reason;
         int pauses;          // pauses before the reason's: the screens that went by
     };
     const long whole = 15999998;
     const row rows[] = {
-        {"missing file", none, 0, 0, nullptr, 0, "No such map file, nothing loaded", 0},
-        {"no map folder", no_map_folder, 0, 0, nullptr, 0, "No map folder, nothing loaded", 0},
-        {"a folder in its place", folder, 0, 0, nullptr, 0, "Map file is a folder, nothing loaded", 0},
-        {"a FIFO with no writer", fifo, 0, 0, nullptr, 0, "Not a regular file, nothing loaded", 0},
-        {"a link to /dev/zero", device, 0, 0, nullptr, 0, "Not a regular file, nothing loaded", 0},
-        {"empty file", bytes, 0, 0, nullptr, 0, "Map file too short, nothing loaded", 0},
-        {"5,000,000 bytes", bytes, 5000000, 0, nullptr, 0, "Map file too short, nothing loaded", 0},
-        {"one byte short", bytes, whole - 1, 0, nullptr, 0, "Map file too short, nothing loaded", 0},
-        {"one byte long", bytes, whole + 1, 0, nullptr, 0, "Map file too long, nothing loaded", 0},
-        {"a 2 in the first dungeon cell", bad_cell, whole, 0, nullptr, 0, "Not a map file, nothing loaded", 0},
-        {"a 2 in the last flag cell", bad_cell, whole, whole - 1, nullptr, 0, "Not a map file, nothing loaded", 15},
-        {"read fails in the flag section", bytes, whole, 0, "ReadFile", 10, "Map file unreadable, nothing loaded", 9},
-        // The load looks for the lock first: the map is CreateFileA call 2.
-        {"cannot be opened", bytes, whole, 0, "CreateFileA", 2, "Access denied, nothing loaded", 0},
+        {"missing file", none, 0, 0, "No such map file, nothing loaded", 0},
+        {"no map folder", no_map_folder, 0, 0, "No map folder, nothing loaded", 0},
+        {"a folder in its place", folder, 0, 0, "Map file is a folder, nothing loaded", 0},
+        {"a FIFO with no writer", fifo, 0, 0, "Not a regular file, nothing loaded", 0},
+        {"a link to /dev/zero", device, 0, 0, "Not a regular file, nothing loaded", 0},
+        {"empty file", bytes, 0, 0, "Map file too short, nothing loaded", 0},
+        {"5,000,000 bytes", bytes, 5000000, 0, "Map file too short, nothing loaded", 0},
+        {"one byte short", bytes, whole - 1, 0, "Map file too short, nothing loaded", 0},
+        {"one byte long", bytes, whole + 1, 0, "Map file too long, nothing loaded", 0},
+        {"a 2 in the first dungeon cell", bad_cell, whole, 0, "Not a map file, nothing loaded", 0},
+        {"a 2 in the last flag cell", bad_cell, whole, whole - 1, "Not a map file, nothing loaded", 15},
     };
     // A whole file's worth of cells other than the maps', cut to each row's length.
     std::vector<unsigned char> other(whole + 1);
@@ -249,12 +244,9 @@ TEST_F(map_files, load_of_a_file_that_is_not_a_saved_map_changes_no_cell_and_say
         const std::vector<unsigned char> before = maps_now();
         capture_text_c(true);
         test_clear_sleeps();
-        if (r.fail_call)
-            test_fail_call(r.fail_call, r.nth);
-
-        EXPECT_FALSE(load_map(5));
+        const map_result loaded = load_map(5);
         EXPECT_TRUE(maps_now() == before) << "no cell may change";
-        expect_reason_shown(r.reason);
+        expect_reason_shown(loaded, r.reason);
         EXPECT_EQ(test_sleep_count(), r.pauses + 1) << "screens before the reason";
         if (r.how == none) {
             EXPECT_FALSE(exists("map/5.map")) << "a load creates no file";
@@ -263,53 +255,6 @@ TEST_F(map_files, load_of_a_file_that_is_not_a_saved_map_changes_no_cell_and_say
         test_record_sleeps(true);
     }
     std::filesystem::create_directories("map");
-}
-
-TEST_F(map_files, failed_save_keeps_the_old_file_byte_for_byte)
-{
-    struct row {
-        const char *what;
-        const char *fail_call;
-        int nth;
-        DWORD error;  // 0: the call's usual one
-        const char *reason;
-    };
-    // With an old map there, a save opens the lock, looks at the old map,
-    // then creates its temporary file: CreateFileA calls 1, 2 and 3.
-    const row rows[] = {
-        {"first write", "WriteFile", 1, 0, "Write failed, old map kept"},
-        {"write in the middle", "WriteFile", 9, 0, "Write failed, old map kept"},
-        {"last write", "WriteFile", 16, 0, "Write failed, old map kept"},
-        {"disk full in the middle", "WriteFile", 9, ERROR_HANDLE_DISK_FULL, "Disk full, old map kept"},
-        {"disk full at the flush", "FlushFileBuffers", 1, ERROR_DISK_FULL, "Disk full, old map kept"},
-        {"flush", "FlushFileBuffers", 1, 0, "Write failed, old map kept"},
-        {"rename over the old file", "MoveFileExA", 1, 0, "Cannot replace map, old one kept"},
-        {"temporary file", "CreateFileA", 3, ERROR_GEN_FAILURE, "Cannot create map file, old one kept"},
-        {"temporary file, disk full", "CreateFileA", 3, ERROR_DISK_FULL, "Disk full, old map kept"},
-        {"temporary file, folder unwritable", "CreateFileA", 3, 0, "Map folder not writable, old one kept"},
-        {"lock held elsewhere", "CreateFileA", 1, ERROR_SHARING_VIOLATION, "Another save of map 2 is under way"},
-    };
-    // An old map of another length and content.
-    std::vector<unsigned char> old_file(1234567);
-    for (size_t i = 0; i < old_file.size(); ++i)
-        old_file[i] = static_cast<unsigned char>(i * 13);
-    ASSERT_TRUE(write_file("map/2.map", old_file));
-    for (const row &r : rows) {
-        SCOPED_TRACE(r.what);
-        capture_text_c(true);
-        test_clear_sleeps();
-        test_fail_call_with(r.fail_call, r.nth, r.error);
-
-        EXPECT_FALSE(save_map(2));
-        EXPECT_TRUE(read_file("map/2.map") == old_file);
-        EXPECT_TRUE(temp_files().empty()) << "the partial file is removed";
-        expect_reason_shown(r.reason);
-        test_reset_platform();
-        test_record_sleeps(true);
-    }
-    // A later save goes through and replaces the old file whole.
-    EXPECT_TRUE(save_map(2));
-    EXPECT_TRUE(read_file("map/2.map") == expected_file());
 }
 
 // A real full disk: a 10 MB file system cannot take a 16 MB map. Needs the
@@ -321,8 +266,9 @@ TEST_F(map_files, a_full_disk_is_named_and_leaves_no_file)
         GTEST_SKIP() << "cannot mount a small file system here";
     ASSERT_EQ(chdir("small"), 0);
     ASSERT_EQ(mkdir("map", 0755), 0);
-    const bool saved = save_map(2);
-    const std::string reason = map_file_reason;
+    const map_result result = save_map(2);
+    const bool saved = result.outcome == map_done;
+    const std::string reason = result.reason;
     const std::vector<std::string> left = temp_files();
     const bool map_there = exists("map/2.map");
     ASSERT_EQ(chdir(".."), 0);
@@ -331,34 +277,6 @@ TEST_F(map_files, a_full_disk_is_named_and_leaves_no_file)
     EXPECT_EQ(reason, "Disk full, none saved");
     EXPECT_TRUE(left.empty()) << "the partial file is removed";
     EXPECT_FALSE(map_there);
-}
-
-// A first save has no old map to keep, and says so.
-TEST_F(map_files, a_first_save_that_fails_claims_no_old_map)
-{
-    const struct {
-        const char *fail_call;
-        int nth;
-        DWORD error;
-        const char *reason;
-    } rows[] = {
-        {"WriteFile", 4, ERROR_HANDLE_DISK_FULL, "Disk full, none saved"},
-        {"WriteFile", 4, 0, "Write failed, none saved"},
-        {"CreateFileA", 2, ERROR_DISK_FULL, "Disk full, none saved"},
-        {"MoveFileExA", 1, 0, "Cannot create map file, none saved"},
-    };
-    for (const auto &r : rows) {
-        SCOPED_TRACE(std::string(r.fail_call) + " " + r.reason);
-        capture_text_c(true);
-        test_clear_sleeps();
-        test_fail_call_with(r.fail_call, r.nth, r.error);
-        EXPECT_FALSE(save_map(9));
-        EXPECT_FALSE(exists("map/9.map"));
-        EXPECT_TRUE(temp_files().empty());
-        expect_reason_shown(r.reason);
-        test_reset_platform();
-        test_record_sleeps(true);
-    }
 }
 
 // What stands in the way of a save is found before anything is written: the
@@ -412,8 +330,7 @@ TEST_F(map_files, a_save_that_cannot_work_says_why_before_its_first_screen)
         capture_text_c(true);
         test_clear_sleeps();
 
-        EXPECT_FALSE(save_map(3));
-        expect_reason_shown(r.reason);
+        expect_reason_shown(save_map(3), r.reason);
         EXPECT_EQ(screen_lines().size(), 1u) << "the reason is the only screen";
         EXPECT_EQ(test_sleep_count(), 1);
         if (r.how == no_map_folder) {
@@ -441,7 +358,7 @@ TEST_F(map_files, a_save_that_cannot_work_says_why_before_its_first_screen)
     // With the lock let go, the same save goes through.
     std::filesystem::remove_all("map");
     ASSERT_TRUE(std::filesystem::create_directory("map"));
-    EXPECT_TRUE(save_map(3)) << map_file_reason;
+    EXPECT_TRUE(transferred(save_map(3)));
 }
 
 // Temporary files of dead saves go with the next save of any number; a file
@@ -462,7 +379,7 @@ TEST_F(map_files, a_save_removes_what_dead_saves_left_and_nothing_else)
     ASSERT_NE(lock6, INVALID_HANDLE_VALUE);
     ASSERT_NE(temp7, INVALID_HANDLE_VALUE);
 
-    ASSERT_TRUE(save_map(1)) << map_file_reason;
+    ASSERT_TRUE(transferred(save_map(1)));
     std::vector<std::string> left = temp_files();
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"6.map.99-0.tmp", "7.map.98-0.tmp", "notes.tmp"}));
@@ -479,10 +396,10 @@ TEST_F(map_files, SaveOverAReadOnlyFileKeepsItAndSaysWhy)
     const std::vector<unsigned char> old_file(1000, 7);
     write_file("map/3.map", old_file);
     ASSERT_EQ(chmod("map/3.map", 0444), 0);
-    EXPECT_FALSE(save_map(3));
+    const map_result saved = save_map(3);
     EXPECT_TRUE(read_file("map/3.map") == old_file);
     EXPECT_TRUE(temp_files().empty());
-    expect_reason_shown("Map file is read-only, old one kept");
+    expect_reason_shown(saved, "Map file is read-only, old map kept");
     EXPECT_EQ(test_sleep_count(), 1) << "found before the first screen";
 }
 
@@ -490,7 +407,7 @@ TEST_F(map_files, SaveKeepsThePermissionsAndTheLinkOfTheOldFile)
 {
     write_file("map/4.map", std::vector<unsigned char>(10, 1));
     ASSERT_EQ(chmod("map/4.map", 0600), 0);
-    ASSERT_TRUE(save_map(4)) << map_file_reason;
+    ASSERT_TRUE(transferred(save_map(4)));
     struct stat info;
     ASSERT_EQ(stat("map/4.map", &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
@@ -499,7 +416,7 @@ TEST_F(map_files, SaveKeepsThePermissionsAndTheLinkOfTheOldFile)
     ASSERT_EQ(mkdir("kept", 0755), 0);
     write_file("kept/6.map", std::vector<unsigned char>(10, 2));
     ASSERT_EQ(symlink("../kept/6.map", "map/6.map"), 0);
-    ASSERT_TRUE(save_map(6)) << map_file_reason;
+    ASSERT_TRUE(transferred(save_map(6)));
     EXPECT_TRUE(std::filesystem::is_symlink("map/6.map"));
     EXPECT_TRUE(read_file("kept/6.map") == expected_file());
     EXPECT_TRUE(temp_files().empty());

@@ -218,8 +218,8 @@ TEST_F(unwritable_map_folder, save_returns_false_changes_nothing_and_says_why)
     } rows[] = {
         {"map is a regular file, not a folder", map_is_a_file, "No map folder, none saved"},
         {"map folder of mode 0555 (not for root, whom modes do not stop)", folder_read_only,
-         "Map folder not writable, old one kept"},
-        {"map folder marked immutable (root included)", folder_immutable, "Map folder not writable, old one kept"},
+         "Map folder not writable, old map kept"},
+        {"map folder marked immutable (root included)", folder_immutable, "Map folder not writable, old map kept"},
     };
     const std::vector<unsigned char> old_bytes = old_map_bytes();
     const fs::path old_map = map_folder / (std::to_string(map_number) + ".map");
@@ -246,16 +246,17 @@ TEST_F(unwritable_map_folder, save_returns_false_changes_nothing_and_says_why)
         capture_text_c(true);
         test_clear_sleeps();
 
-        EXPECT_FALSE(save_map(map_number));
+        const map_result saved = save_map(map_number);
+        EXPECT_EQ(saved.outcome, map_refused);
 
         EXPECT_TRUE(tree(folder) == files_before) << "a file in the run folder changed, appeared or went";
         EXPECT_EQ(memcmp(dungeon_map, dungeon_before.data(), cells), 0);
         EXPECT_EQ(memcmp(flag_map, flags_before.data(), cells), 0);
         // The user sees why, in yellow at the progress screens' place, for a second.
-        EXPECT_STREQ(map_file_reason, row.reason);
+        EXPECT_STREQ(saved.reason, row.reason);
         ASSERT_FALSE(captured_text_c().empty());
         const captured_text &shown = captured_text_c().back();
-        EXPECT_EQ(shown.text, map_file_reason);
+        EXPECT_EQ(shown.text, saved.reason);
         EXPECT_EQ(shown.x, 20);
         EXPECT_EQ(shown.y, 100);
         EXPECT_TRUE(shown.r == 255 && shown.g == 255 && shown.b == 0);

@@ -14,10 +14,12 @@
 
 #include "platform/testing.h"
 #include "support/file_folder.h"
+#include "support/map_outcome.h"
 #include "support/rock_maps.h"
 #include "support/seen_bytes.h"
 #include "walk/explored.h"
 #include "walk/seen_file.h"
+#include "walk/walker.h"
 #include "world/map_files.h"
 #include "world/voxel_map.h"
 
@@ -32,6 +34,8 @@ class map_companion_files : public file_folder_test {
         file_folder_test::SetUp();
         ASSERT_TRUE(fs::create_directory("map"));
         make_rock_maps();
+        // The walker's place is saved beside the map: a cell it can stand in.
+        dungeon_map[cell_index(walker_x, walker_y, walker_level)] = 0;
         forget_explored();
         test_reset_platform();
         test_record_sleeps(true);
@@ -73,8 +77,7 @@ TEST_F(map_companion_files, no_file_of_a_save_is_written_through_a_link_planted_
         ASSERT_EQ(symlink(i % 2 ? "../outside" : "../nowhere", planted[i].c_str()), 0) << planted[i];
 
     mark_explored(1, 1, 1);
-    ASSERT_TRUE(save_map(1)) << map_file_reason;
-    EXPECT_STREQ("", map_companion_reason);
+    ASSERT_TRUE(transferred(save_map(1)));
     EXPECT_EQ(get("outside"), "keep me");
     EXPECT_FALSE(fs::exists("nowhere"));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("map/1.map")));
@@ -95,9 +98,9 @@ TEST_F(map_companion_files, each_lock_file_that_cannot_be_a_lock_is_named)
         const char *reason;  // null: the save goes through
     } rows[] = {
         {"a FIFO", fifo, false, "Lock file is not a file, none saved"},
-        {"a FIFO, an old map there", fifo, true, "Lock file is not a file, old one kept"},
-        {"a folder", folder, true, "Lock file is a folder, old one kept"},
-        {"a link to a file outside", link_out, true, "Lock file is a link, old one kept"},
+        {"a FIFO, an old map there", fifo, true, "Lock file is not a file, old map kept"},
+        {"a folder", folder, true, "Lock file is a folder, old map kept"},
+        {"a link to a file outside", link_out, true, "Lock file is a link, old map kept"},
         {"a link to nothing", link_dangling, false, "Lock file is a link, none saved"},
         {"read-only", read_only, true, nullptr},
     };
@@ -120,64 +123,104 @@ TEST_F(map_companion_files, each_lock_file_that_cannot_be_a_lock_is_named)
             break;
         }
         test_clear_sleeps();
-        const bool saved = save_map(2);
+        const map_result saved = save_map(2);
         if (r.reason) {
-            EXPECT_FALSE(saved);
-            EXPECT_STREQ(r.reason, map_file_reason);
+            EXPECT_EQ(saved.outcome, map_refused);
+            EXPECT_STREQ(r.reason, saved.reason);
             EXPECT_EQ(test_sleep_count(), 1) << "said before the first stage";
             EXPECT_EQ(get("map/2.map"), r.old_map ? "old" : "");
         } else {
-            EXPECT_TRUE(saved) << map_file_reason;
+            EXPECT_TRUE(transferred(saved));
         }
         EXPECT_EQ(get("outside"), "keep me");
         EXPECT_FALSE(fs::exists("nowhere")) << "created through the link";
     }
 }
 
-// When only the explored cells fail, the map is saved all the same and the
-// message says so, with the cause.
-TEST_F(map_companion_files, the_map_is_saved_when_only_its_explored_cells_fail_and_the_reason_says_so)
+// When only the explored cells cannot take their place, the map is saved
+// all the same and the message says so, with the cause. (Every failing call
+// of a save is swept in map_fault_sweep_test.)
+TEST_F(map_companion_files, the_map_is_saved_when_something_keeps_its_explored_cells_out)
 {
-    put("map/7.map", "old");
     const struct {
         const char *what;
-        const char *fail_call;
-        int nth;
-        DWORD error;
-        bool seen_folder, seen_read_only;
+        bool seen_folder;
         const char *reason;
     } rows[] = {
-        // Sixteen chunks of the map, then the explored cells.
-        {"a full disk", "WriteFile", 17, ERROR_DISK_FULL, false, false, "Map 7 saved; explored cells: disk full"},
-        {"a failed write", "WriteFile", 17, 0, false, false, "Map 7 saved but not its explored cells"},
-        {"a failed flush", "FlushFileBuffers", 2, 0, false, false, "Map 7 saved but not its explored cells"},
-        {"a failed move into place", "MoveFileExA", 2, 0, false, false, "Map 7 saved but not its explored cells"},
-        {"a folder in the way", nullptr, 0, 0, true, false, "Map 7 saved; map/7.seen is a folder"},
-        {"a read-only file in the way", nullptr, 0, 0, false, true, "Map 7 saved; map/7.seen is read-only"},
+        {"a folder in the way", true, "Map 7 saved; map/7.seen is a folder"},
+        {"a read-only file in the way", false, "Map 7 saved; map/7.seen is read-only"},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.what);
         fs::remove_all("map/7.seen");
         if (r.seen_folder) {
             ASSERT_TRUE(fs::create_directory("map/7.seen"));
-        }
-        if (r.seen_read_only) {
+        } else {
             put("map/7.seen", "old seen");
             ASSERT_EQ(chmod("map/7.seen", 0444), 0);
         }
         fs::remove("map/7.map");
         put("map/7.map", "old");
-        if (r.fail_call)
-            test_fail_call_with(r.fail_call, r.nth, r.error);
-        EXPECT_TRUE(save_map(7)) << map_file_reason;
-        EXPECT_STREQ(r.reason, map_companion_reason);
+        const map_result saved = save_map(7);
+        EXPECT_EQ(saved.outcome, map_done) << result_text(saved);
+        EXPECT_FALSE(saved.companion_kept);
+        EXPECT_STREQ(r.reason, saved.companion_reason);
         EXPECT_EQ(fs::file_size("map/7.map"), 15999998u) << "the map is saved";
         EXPECT_TRUE(leftovers().empty()) << leftovers().front();
-        if (r.seen_read_only) {
+        if (!r.seen_folder) {
             EXPECT_EQ(get("map/7.seen"), "old seen");
         }
-        test_reset_platform();
-        test_record_sleeps(true);
+    }
+}
+
+// No file of a save is written through a link but the map's own, and that
+// only to a file outside the map folder: a link at the companion's name, or
+// a map link to another file of map/, is refused before the first stage,
+// and nothing is written.
+TEST_F(map_companion_files, a_link_that_would_overwrite_another_file_of_the_map_folder_is_refused)
+{
+    put("map/0.map", "slot 0's map");
+    put("map/0.seen", "slot 0's explored cells");
+    put("map/3.seen", "slot 3's explored cells");
+    put("map/3.map.lock", "");
+    put("outside", "keep me");
+    const struct {
+        const char *what;
+        const char *link;    // in map/
+        const char *target;  // what it names, from map/
+        const char *reason;
+    } rows[] = {
+        {"the companion links to another slot's map", "3.seen", "0.map", "map/3.seen is a link, none saved"},
+        {"the companion links outside", "3.seen", "../outside", "map/3.seen is a link, none saved"},
+        {"the companion links to nothing", "3.seen", "nowhere", "map/3.seen is a link, none saved"},
+        {"the map links to another slot's map", "3.map", "0.map", "Map file links to map/0.map, old map kept"},
+        {"the map links to another slot's companion", "3.map", "0.seen",
+         "Map file links to map/0.seen, old map kept"},
+        {"the map links to its own companion", "3.map", "3.seen", "Map file links to map/3.seen, old map kept"},
+        {"the map links to its lock", "3.map", "3.map.lock", "Map file links to map/3.map.lock, old map kept"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        fs::remove("map/3.map");
+        fs::remove("map/3.seen");
+        if (std::string(r.link) != "3.seen")
+            put("map/3.seen", "slot 3's explored cells");
+        ASSERT_EQ(symlink(r.target, ("map/" + std::string(r.link)).c_str()), 0);
+        test_clear_sleeps();
+        const map_result saved = save_map(3);
+        EXPECT_EQ(saved.outcome, map_refused);
+        EXPECT_STREQ(r.reason, saved.reason);
+        EXPECT_EQ(test_sleep_count(), 1) << "said before the first stage";
+        EXPECT_EQ(get("map/0.map"), "slot 0's map");
+        EXPECT_EQ(get("map/0.seen"), "slot 0's explored cells");
+        EXPECT_EQ(get("map/3.map.lock"), "");
+        EXPECT_EQ(get("outside"), "keep me");
+        EXPECT_FALSE(fs::exists("map/nowhere"));
+        EXPECT_TRUE(fs::is_symlink("map/" + std::string(r.link))) << "the link stays";
+        if (std::string(r.link) != "3.seen") {
+            EXPECT_EQ(get("map/3.seen"), "slot 3's explored cells");
+        }
+        EXPECT_TRUE(leftovers().size() == 1 && leftovers()[0] == r.link) << leftovers().size();
     }
 }
 
@@ -190,12 +233,13 @@ TEST_F(map_companion_files, a_map_file_that_is_a_broken_link_is_refused_before_t
         fs::remove("map/8.map");
         ASSERT_EQ(symlink(target, "map/8.map"), 0);
         test_clear_sleeps();
-        EXPECT_FALSE(save_map(8));
-        EXPECT_STREQ("Map file is a broken link, none saved", map_file_reason);
+        const map_result saved = save_map(8);
+        EXPECT_EQ(saved.outcome, map_refused);
+        EXPECT_STREQ("Map file is a broken link, none saved", saved.reason);
         EXPECT_EQ(test_sleep_count(), 1);
         EXPECT_FALSE(fs::exists("nowhere"));
         test_clear_sleeps();
-        EXPECT_FALSE(load_map(8));
+        EXPECT_EQ(load_map(8).outcome, map_refused);
         EXPECT_EQ(test_sleep_count(), 1);
     }
 }

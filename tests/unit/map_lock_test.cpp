@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "support/file_folder.h"
+#include "support/map_outcome.h"
 #include "support/rock_maps.h"
 #include "support/seen_bytes.h"
 #include "walk/explored.h"
 #include "walk/seen_file.h"
+#include "walk/walker.h"
 #include "world/map_files.h"
 #include "world/voxel_map.h"
 
@@ -31,6 +33,8 @@ class map_lock : public file_folder_test {
         file_folder_test::SetUp();
         ASSERT_TRUE(fs::create_directory("map"));
         make_rock_maps();
+        // The walker's place is saved beside the map: a cell it can stand in.
+        dungeon_map[cell_index(walker_x, walker_y, walker_level)] = 0;
         forget_explored();
         pace_map_transfers(0, true);
         report_map_stages_to(record_stage);
@@ -51,38 +55,39 @@ TEST_F(map_lock, a_save_keeps_the_explored_cells_tied_to_the_map_and_a_load_take
 {
     dungeon_map[cell_index(10, 20, 30)] = 0;
     mark_explored(10, 20, 30);
-    ASSERT_TRUE(save_map(3)) << map_file_reason;
-    EXPECT_STREQ("", map_companion_reason);
+    ASSERT_TRUE(transferred(save_map(3)));
     EXPECT_EQ(stages.size(), static_cast<size_t>(map_transfer_stages));
     const std::string seen = get("map/3.seen");
     ASSERT_EQ(seen.size(), 1000060u);
     EXPECT_EQ(check_in_seen_file(seen), check_of_map_file(get("map/3.map"))) << "the check of the map saved beside it";
 
     forget_explored();
-    ASSERT_TRUE(load_map(3)) << map_file_reason;
-    EXPECT_STREQ("", map_companion_reason);
+    ASSERT_TRUE(transferred(load_map(3)));
     EXPECT_TRUE(cell_explored(10, 20, 30));
 
     // Beside another map, or missing: the map loads, the explored cells stay
     // as they were, and the reason says why.
     put("map/4.seen", seen);
     dungeon_map[cell_index(11, 20, 30)] = 0;
-    ASSERT_TRUE(save_map(5));
+    ASSERT_TRUE(transferred(save_map(5)));
     ASSERT_TRUE(fs::copy_file("map/5.map", "map/4.map"));
     forget_explored();
-    EXPECT_TRUE(load_map(4)) << map_file_reason;
-    EXPECT_STREQ("Explored cells of another map: ignored", map_companion_reason);
+    map_result loaded = load_map(4);
+    EXPECT_EQ(loaded.outcome, map_done) << result_text(loaded);
+    EXPECT_FALSE(loaded.companion_kept);
+    EXPECT_STREQ("Explored cells of another map: ignored", loaded.companion_reason);
     EXPECT_FALSE(cell_explored(10, 20, 30));
     fs::remove("map/4.seen");
-    EXPECT_TRUE(load_map(4)) << map_file_reason;
-    EXPECT_STREQ("No explored cells kept", map_companion_reason);
+    loaded = load_map(4);
+    EXPECT_EQ(loaded.outcome, map_done) << result_text(loaded);
+    EXPECT_STREQ("No explored cells kept", loaded.companion_reason);
 }
 
 // A load and a save of one number keep each other out, and say which is
 // under way, at once; loads let each other in.
 TEST_F(map_lock, a_load_during_a_save_of_the_same_map_is_refused_at_once_and_the_other_way_round)
 {
-    ASSERT_TRUE(save_map(6)) << map_file_reason;
+    ASSERT_TRUE(transferred(save_map(6)));
     const struct {
         const char *what;
         DWORD share;  // the lock as a save holds it (0) or a load (FILE_SHARE_READ)
@@ -100,14 +105,14 @@ TEST_F(map_lock, a_load_during_a_save_of_the_same_map_is_refused_at_once_and_the
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
         stages.clear();
-        const bool done = r.save ? save_map(6) : load_map(6);
+        const map_result result = r.save ? save_map(6) : load_map(6);
         if (r.reason) {
-            EXPECT_FALSE(done);
-            EXPECT_STREQ(r.reason, map_file_reason);
+            EXPECT_EQ(result.outcome, map_refused);
+            EXPECT_STREQ(r.reason, result.reason);
             ASSERT_EQ(stages.size(), 1u) << "said at once";
             EXPECT_TRUE(stages[0].failed && stages[0].number == 0);
         } else {
-            EXPECT_TRUE(done) << map_file_reason;
+            EXPECT_TRUE(transferred(result));
         }
         CloseHandle(held);
     }
@@ -120,14 +125,14 @@ TEST_F(map_lock, a_refusal_found_at_once_gets_a_screen_only_when_asked)
 {
     ASSERT_TRUE(fs::create_directory("map/2.map"));
     pace_map_transfers(0, false);
-    EXPECT_FALSE(save_map(2));
-    EXPECT_STREQ("Map file is a folder, none saved", map_file_reason);
+    EXPECT_STREQ("Map file is a folder, none saved", save_map(2).reason);
     EXPECT_TRUE(stages.empty());
-    EXPECT_FALSE(load_map(2));
-    EXPECT_STREQ("Map file is a folder, nothing loaded", map_file_reason);
+    const map_result loaded = load_map(2);
+    EXPECT_EQ(loaded.outcome, map_refused);
+    EXPECT_STREQ("Map file is a folder, nothing loaded", loaded.reason);
     EXPECT_TRUE(stages.empty());
     pace_map_transfers(0, true);
-    EXPECT_FALSE(save_map(2));
+    EXPECT_EQ(save_map(2).outcome, map_refused);
     ASSERT_EQ(stages.size(), 1u);
     EXPECT_TRUE(stages[0].failed);
 }

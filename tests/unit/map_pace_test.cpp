@@ -10,6 +10,7 @@
 
 #include "platform/testing.h"
 #include "support/file_folder.h"
+#include "support/map_outcome.h"
 #include "support/rock_maps.h"
 #include "world/map_files.h"
 #include "world/voxel_map.h"
@@ -65,14 +66,14 @@ class map_pace : public file_folder_test {
 TEST_F(map_pace, a_save_and_a_load_show_every_stage_and_never_pause)
 {
     dungeon_map[cell_index(5, 6, 7)] = 0;
-    ASSERT_TRUE(save_map(2)) << map_file_reason;
+    ASSERT_TRUE(transferred(save_map(2)));
     expect_stages_in_order(map_transfer_stages);
     EXPECT_EQ(shown.back().text, "Saving variables");
     EXPECT_EQ(fs::file_size("map/2.map"), 15999998u);
 
     shown.clear();
     dungeon_map[cell_index(5, 6, 7)] = 1;
-    ASSERT_TRUE(load_map(2)) << map_file_reason;
+    ASSERT_TRUE(transferred(load_map(2)));
     expect_stages_in_order(map_transfer_stages);
     EXPECT_EQ(shown.back().text, "Loading variables");
     EXPECT_EQ(dungeon_map[cell_index(5, 6, 7)], 0);
@@ -85,7 +86,7 @@ TEST_F(map_pace, a_refusal_before_the_first_stage_gets_no_screen_and_no_pause)
     put("map/3.map", "short");
     const struct {
         const char *what;
-        bool (*transfer)(int);
+        map_result (*transfer)(int);
         int number;
         const char *reason;
     } rows[] = {
@@ -96,8 +97,9 @@ TEST_F(map_pace, a_refusal_before_the_first_stage_gets_no_screen_and_no_pause)
     for (const auto &r : rows) {
         SCOPED_TRACE(r.what);
         shown.clear();
-        EXPECT_FALSE(r.transfer(r.number));
-        EXPECT_STREQ(map_file_reason, r.reason);
+        const map_result result = r.transfer(r.number);
+        EXPECT_EQ(result.outcome, map_refused);
+        EXPECT_STREQ(result.reason, r.reason);
         EXPECT_TRUE(shown.empty()) << shown.front().text;
     }
     EXPECT_EQ(test_sleep_total(), 0u);
@@ -107,10 +109,10 @@ TEST_F(map_pace, a_refusal_before_the_first_stage_gets_no_screen_and_no_pause)
 // and the last one is the failure's, the one pause, of a second.
 TEST_F(map_pace, a_failure_part_way_is_shown_at_its_stage_for_a_second)
 {
-    ASSERT_TRUE(save_map(5)) << map_file_reason;
+    ASSERT_TRUE(transferred(save_map(5)));
     const struct {
         const char *what;
-        bool (*transfer)(int);
+        map_result (*transfer)(int);
         const char *call;
         int nth;
         DWORD error;
@@ -124,8 +126,9 @@ TEST_F(map_pace, a_failure_part_way_is_shown_at_its_stage_for_a_second)
         shown.clear();
         test_clear_sleeps();
         test_fail_call_with(r.call, r.nth, r.error);
-        EXPECT_FALSE(r.transfer(5));
-        EXPECT_STREQ(map_file_reason, r.reason);
+        const map_result result = r.transfer(5);
+        EXPECT_EQ(result.outcome, map_failed);
+        EXPECT_STREQ(result.reason, r.reason);
         ASSERT_EQ(shown.size(), static_cast<size_t>(r.nth) + 1);
         for (int i = 0; i < r.nth; ++i)
             EXPECT_FALSE(shown[i].failed) << "screen " << i;

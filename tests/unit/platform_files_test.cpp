@@ -211,7 +211,7 @@ TEST(platform_failures, a_misspelt_function_name_stops_the_test)
 // Replacing follows what Windows does to the file in the way: a read-only
 // one is refused, the new file takes the old one's permissions, and through
 // a symbolic link the file it names is replaced while the link stays.
-TEST_F(platform_files, replacing_respects_read_only_files_permissions_and_links)
+TEST_F(platform_files, replacing_respects_read_only_files_and_permissions)
 {
     const auto mode = [](const char *name) { return fs::status(name).permissions(); };
     put("new.bin", "new");
@@ -227,45 +227,49 @@ TEST_F(platform_files, replacing_respects_read_only_files_permissions_and_links)
     EXPECT_TRUE(MoveFileExA("new.bin", "old.bin", MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
     EXPECT_EQ(get("old.bin"), "new");
     EXPECT_EQ(mode("old.bin"), static_cast<fs::perms>(0640));
-
-    fs::create_directory("elsewhere");
-    put("elsewhere/real.bin", "real");
-    fs::create_symlink("elsewhere/real.bin", "link.bin");
-    put("new.bin", "through the link");
-    EXPECT_TRUE(MoveFileExA("new.bin", "link.bin", MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
-    EXPECT_TRUE(fs::is_symlink("link.bin"));
-    EXPECT_EQ(get("elsewhere/real.bin"), "through the link");
-
-    ASSERT_EQ(chmod("elsewhere/real.bin", 0444), 0);
-    put("new.bin", "new");
-    EXPECT_FALSE(MoveFileExA("new.bin", "link.bin", MOVEFILE_REPLACE_EXISTING));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << "the file it names is read-only";
-    EXPECT_EQ(get("elsewhere/real.bin"), "through the link");
-
-    fs::create_symlink("elsewhere/none.bin", "dangling.bin");
-    EXPECT_FALSE(MoveFileExA("new.bin", "dangling.bin", MOVEFILE_REPLACE_EXISTING));
-    EXPECT_TRUE(fs::is_symlink("dangling.bin"));
-    EXPECT_EQ(get("new.bin"), "new");
 }
 
-// A link to a file on another file system cannot be replaced by a rename.
-TEST_F(platform_files, a_link_to_another_disk_is_refused_and_kept)
+// A file cannot be renamed onto another file system: Windows would copy it,
+// which the layer never does.
+TEST_F(platform_files, a_move_to_another_disk_is_refused_and_both_files_kept)
 {
     struct stat here, shm;
     if (stat(".", &here) != 0 || stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev)
         GTEST_SKIP() << "no second file system at /dev/shm";
-    char pattern[] = "/dev/shm/uda_link_XXXXXX";
+    char pattern[] = "/dev/shm/uda_move_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path real = fs::path(pattern) / "real.bin";
     put(real.string(), "real");
-    fs::create_symlink(real, "link.bin");
     put("new.bin", "new");
-    EXPECT_FALSE(MoveFileExA("new.bin", "link.bin", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(MoveFileExA("new.bin", real.c_str(), MOVEFILE_REPLACE_EXISTING));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SAME_DEVICE));
-    EXPECT_TRUE(fs::is_symlink("link.bin"));
     EXPECT_EQ(get(real.string()), "real");
     EXPECT_EQ(get("new.bin"), "new");
     fs::remove_all(pattern);
+}
+
+// The file call that fails as a test asks is counted over every kind, in
+// the order they come.
+TEST_F(platform_files, the_nth_file_call_of_any_kind_fails_as_that_call_would)
+{
+    put("a.bin", "abc");
+    test_fail_file_call(3);
+    HANDLE file = open("a.bin", GENERIC_READ, OPEN_EXISTING);  // 1
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_NE(GetFileAttributesA("a.bin"), INVALID_FILE_ATTRIBUTES);  // 2
+    char buffer[4];
+    DWORD got = 0;
+    EXPECT_EQ(test_failed_file_call(), nullptr);
+    EXPECT_FALSE(ReadFile(file, buffer, 3, &got, nullptr));  // 3
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_READ_FAULT));
+    EXPECT_STREQ(test_failed_file_call(), "ReadFile");
+    EXPECT_TRUE(ReadFile(file, buffer, 3, &got, nullptr)) << "only the one call fails";
+    test_fail_file_call(1, ERROR_DISK_FULL);
+    EXPECT_FALSE(CloseHandle(file));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+    EXPECT_FALSE(CloseHandle(file)) << "a close that failed still let go of the handle";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    test_reset_platform();
 }
 
 // Nothing but a regular file opens as a file, and the refusal comes at once:

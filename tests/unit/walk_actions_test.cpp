@@ -141,6 +141,11 @@ class walk_actions_test : public file_folder_test {
         const int a = action_named(action);
         EXPECT_GE(a, 0) << action;
         send(walk_actions[a].defaults[0], character);
+        if (!apply_walk_keys())
+            return false;
+        // The next pass, with nothing pressed: after a save or a load it
+        // drops what was pressed while the disk worked, and the next press
+        // comes after it, as a player's would.
         return apply_walk_keys();
     }
 };

@@ -3,6 +3,7 @@
 // refused with a reason when it is not whole or lies beside another map.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -90,6 +91,7 @@ TEST_F(automap, shades_follow_the_explored_cells_of_each_level)
 // (1 had no check, 2 no place, marks or notes).
 TEST_F(automap, the_seen_file_brings_back_exactly_what_was_explored)
 {
+    open_cell(walker_x, walker_y, walker_level);  // the place the file keeps
     const int cells[][3] = {{0, 0, 0}, {7, 0, 0}, {8, 0, 0}, {199, 199, 199}, {100, 3, 42}};
     for (const auto &c : cells)
         mark_explored(c[0], c[1], c[2]);
@@ -104,9 +106,10 @@ TEST_F(automap, the_seen_file_brings_back_exactly_what_was_explored)
     for (const std::string &file : {whole, version_2, version_1}) {
         forget_explored();
         mark_explored(5, 5, 5);
-        EXPECT_EQ(nullptr, seen_companion.take(reinterpret_cast<const unsigned char *>(file.data()),
-                                               static_cast<DWORD>(file.size()), 0x1234567890abcdefull))
-            << file.substr(0, 8);
+        const companion_take taken = seen_companion.take(reinterpret_cast<const unsigned char *>(file.data()),
+                                                         static_cast<DWORD>(file.size()), 0x1234567890abcdefull);
+        EXPECT_TRUE(taken.taken) << file.substr(0, 8);
+        EXPECT_STREQ(taken.reason, "") << file.substr(0, 8);
         for (const auto &c : cells)
             EXPECT_TRUE(cell_explored(c[0], c[1], c[2])) << c[0] << "," << c[1] << "," << c[2];
         EXPECT_FALSE(cell_explored(5, 5, 5)) << "a load replaces what was explored";
@@ -116,7 +119,7 @@ TEST_F(automap, the_seen_file_brings_back_exactly_what_was_explored)
 }
 
 // Version 3 keeps where the walker stood and how it looked, the marks and
-// the notes; damaged, none of it is taken.
+// the notes.
 TEST_F(automap, the_seen_file_keeps_the_place_the_marks_and_the_notes)
 {
     open_cell(60, 61, 62);
@@ -134,45 +137,130 @@ TEST_F(automap, the_seen_file_keeps_the_place_the_marks_and_the_notes)
     settle_walker();
     walker_x = walker_y = walker_level = 100;
 
-    ASSERT_EQ(nullptr, seen_companion.take(reinterpret_cast<const unsigned char *>(whole.data()), length, 9));
+    const companion_take taken =
+        seen_companion.take(reinterpret_cast<const unsigned char *>(whole.data()), length, 9);
+    ASSERT_TRUE(taken.taken);
+    EXPECT_STREQ(taken.reason, "");
     int x, y, level, facing;
     float yaw, pitch;
-    ASSERT_TRUE(place_from_seen_file(&x, &y, &level, &facing, &yaw, &pitch));
+    ASSERT_EQ(place_from_seen_file(&x, &y, &level, &facing, &yaw, &pitch), seen_place_kept);
     EXPECT_EQ((std::vector<int>{x, y, level, facing}), (std::vector<int>{60, 61, 62, west}));
     EXPECT_FLOAT_EQ(yaw, 20.0f);
     EXPECT_FLOAT_EQ(pitch, -10.0f);
-    EXPECT_FALSE(place_from_seen_file(&x, &y, &level, &facing, &yaw, &pitch)) << "handed over once";
+    EXPECT_EQ(place_from_seen_file(&x, &y, &level, &facing, &yaw, &pitch), seen_place_none) << "handed over once";
     EXPECT_EQ(cell_marks(1, 2, 3), mark_danger | mark_way);
     EXPECT_EQ(cell_marks(199, 199, 199), mark_way);
     EXPECT_STREQ(cell_note(4, 5, 6), "STAIRS GO DOWN HERE");
     EXPECT_EQ(std::string(cell_note(7, 8, 9)), std::string(note_chars, 'z'));
     EXPECT_EQ(cell_note(1, 2, 3), nullptr);
     EXPECT_FALSE(marks_unsaved()) << "what was loaded is what the file holds";
+}
 
-    // The marks and notes follow the explored cells and the place.
-    const size_t extras = 28 + 1000000 + 24;
-    std::string bad_index = whole, bad_kind = whole, long_note = whole, nul_in_note = whole;
-    bad_index[extras + 4 + 3] = '\x7f';  // the first mark's index, far past the map
-    bad_kind[extras + 4 + 4] = 8;
-    const size_t notes = extras + 4 + 2 * 5;
-    long_note[notes + 4 + 4] = static_cast<char>(note_chars + 1);
-    nul_in_note[notes + 4 + 5 + 2] = '\0';
+// A version 3 file written byte by byte: the header with check 9, the
+// explored cells (cell 0 only), then the parts given as they are.
+std::string le32(uint32_t v)
+{
+    std::string out(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<char>(v >> (8 * i));
+    return out;
+}
+
+std::string seen_v3(const std::string &place, const std::string &marks, const std::string &notes)
+{
+    std::string file = "UDASEEN3" + le32(200) + le32(200) + le32(200) + le32(9) + le32(0);
+    std::string explored(1000000, '\0');
+    explored[0] = 1;
+    return file + explored + place + marks + notes;
+}
+
+std::string place_at(int x, int y, int level, int facing)
+{
+    return le32(x) + le32(y) + le32(level) + le32(static_cast<uint32_t>(facing)) + le32(0) + le32(0);
+}
+
+std::string mark(int index, unsigned char kinds) { return le32(index) + std::string(1, static_cast<char>(kinds)); }
+
+std::string note(int index, const std::string &text)
+{
+    return le32(index) + std::string(1, static_cast<char>(text.size())) + text;
+}
+
+// What can be taken is taken, and the reason names what was not: a place
+// that cannot be stood in (the walker goes to the start cell), a bad mark or
+// note (each left out alone), a file cut short (what comes before the cut
+// is kept), bytes past the end.
+TEST_F(automap, a_damaged_seen_file_gives_what_it_can_and_names_what_it_left_out)
+{
+    open_cell(10, 10, 10);
+    const int open = cell_index(10, 10, 10);
+    const std::string good_place = place_at(10, 10, 10, east);
+    const std::string two_marks = le32(2) + mark(open, mark_danger) + mark(5, mark_way);
+    const std::string two_notes = le32(2) + note(open, "HERE") + note(7, "THERE");
+    const std::string whole = seen_v3(good_place, two_marks, two_notes);
     const struct {
-        const char *name;
-        std::string content;
+        const char *what;
+        std::string file;
+        const char *reason;
+        seen_place place;
+        bool first_mark, second_mark, first_note, second_note;
     } rows[] = {
-        {"a mark past the map", bad_index}, {"a mark of no kind", bad_kind},   {"a note too long", long_note},
-        {"a note with a NUL", nul_in_note}, {"cut in the notes", whole.substr(0, whole.size() - 1)},
-        {"a byte past the notes", whole + "x"},
+        {"whole", whole, "", seen_place_kept, true, true, true, true},
+        {"the place in rock", seen_v3(place_at(11, 10, 10, east), two_marks, two_notes),
+         "saved place in rock: start cell used", seen_place_unusable, true, true, true, true},
+        {"the place out of the map", seen_v3(place_at(200, 10, 10, east), two_marks, two_notes),
+         "saved place out of the map: start cell used", seen_place_unusable, true, true, true, true},
+        {"facing -1", seen_v3(place_at(10, 10, 10, -1), two_marks, two_notes),
+         "saved facing unknown: start cell used", seen_place_unusable, true, true, true, true},
+        {"facing 4", seen_v3(place_at(10, 10, 10, 4), two_marks, two_notes), "saved facing unknown: start cell used",
+         seen_place_unusable, true, true, true, true},
+        {"a mark of no kind", seen_v3(good_place, le32(2) + mark(open, 0) + mark(5, mark_way), two_notes),
+         "left out: 1 bad mark", seen_place_kept, false, true, true, true},
+        {"a mark of an unknown kind", seen_v3(good_place, le32(2) + mark(open, 8) + mark(5, mark_way), two_notes),
+         "left out: 1 bad mark", seen_place_kept, false, true, true, true},
+        {"a mark past the map", seen_v3(good_place, le32(2) + mark(open, 1) + mark(8000000, 2), two_notes),
+         "left out: 1 mark out of the map", seen_place_kept, true, false, true, true},
+        {"a note past the map", seen_v3(good_place, two_marks, le32(2) + note(8000000, "HERE") + note(7, "THERE")),
+         "left out: 1 note out of the map", seen_place_kept, true, true, false, true},
+        {"an empty note", seen_v3(good_place, two_marks, le32(2) + note(open, "") + note(7, "THERE")),
+         "left out: 1 empty note", seen_place_kept, true, true, false, true},
+        {"a note of 25 letters",
+         seen_v3(good_place, two_marks, le32(2) + note(open, std::string(25, 'a')) + note(7, "THERE")),
+         "left out: 1 note over 24 letters", seen_place_kept, true, true, false, true},
+        {"a NUL in a note", seen_v3(good_place, two_marks, le32(2) + note(open, std::string("HE\0E", 4)) + note(7, "THERE")),
+         "left out: 1 note with a NUL", seen_place_kept, true, true, false, true},
+        {"two troubles", seen_v3(good_place, le32(2) + mark(open, 0) + mark(5, mark_way),
+                                 le32(2) + note(open, "HERE") + note(8000000, "THERE")),
+         "left out: 1 bad mark, 1 note out of the map", seen_place_kept, false, true, true, false},
+        {"cut in the place", whole.substr(0, 1000028 + 10), "cut short: place, marks and notes left out",
+         seen_place_none, false, false, false, false},
+        {"cut in the marks", seen_v3(good_place, two_marks.substr(0, 4 + 5 + 2), ""),
+         "cut short: notes and some marks left out", seen_place_kept, true, false, false, false},
+        {"cut in the notes", whole.substr(0, whole.size() - 1), "cut short: some notes left out", seen_place_kept,
+         true, true, true, false},
+        {"a byte past the notes", whole + "x", "bytes past the end ignored", seen_place_kept, true, true, true, true},
     };
+    int x, y, level, facing;
+    float yaw, pitch;
+    int cell_x, cell_y, cell_level;
+    cell_at_index(5, &cell_x, &cell_y, &cell_level);
     for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        forget_explored();
         forget_marks();
         toggle_mark(9, 9, 9, mark_way);
-        const char *reason = seen_companion.take(reinterpret_cast<const unsigned char *>(r.content.data()),
-                                                 static_cast<DWORD>(r.content.size()), 9);
-        EXPECT_STREQ(reason ? reason : "(taken)", "Explored cells: wrong length") << r.name;
-        EXPECT_EQ(cell_marks(9, 9, 9), mark_way) << r.name << ": the marks are as they were";
-        EXPECT_FALSE(place_from_seen_file(&x, &y, &level, &facing, &yaw, &pitch)) << r.name;
+        const companion_take taken = seen_companion.take(reinterpret_cast<const unsigned char *>(r.file.data()),
+                                                         static_cast<DWORD>(r.file.size()), 9);
+        EXPECT_TRUE(taken.taken);
+        EXPECT_STREQ(r.reason, taken.reason);
+        EXPECT_TRUE(cell_explored(0, 0, 0)) << "the explored cells are taken";
+        EXPECT_EQ(place_from_seen_file(&x, &y, &level, &facing, &yaw, &pitch), r.place);
+        EXPECT_EQ(cell_marks(9, 9, 9), 0) << "the marks are the file's";
+        EXPECT_EQ(cell_marks(10, 10, 10) & mark_danger, r.first_mark ? mark_danger : 0);
+        EXPECT_EQ(cell_marks(cell_x, cell_y, cell_level) & mark_way, r.second_mark ? mark_way : 0);
+        EXPECT_EQ(cell_note(10, 10, 10) != nullptr, r.first_note);
+        EXPECT_EQ(cell_note(7, 0, 0) != nullptr, r.second_note);
+        EXPECT_LE(strlen(taken.reason), 49u) << "fits the message line after \"Map n loaded; \"";
     }
 }
 
@@ -195,20 +283,24 @@ TEST_F(automap, a_seen_file_of_another_map_or_not_whole_is_not_taken)
         uint64_t check;
         const char *reason;
     } rows[] = {
-        {"empty", "", check, "Explored cells: not such a file"},
+        {"empty", "", check, "Explored cells: cut short"},
+        {"cut in the magic", whole.substr(0, 4), check, "Explored cells: cut short"},
+        {"cut in the size", whole.substr(0, 10), check, "Explored cells: cut short"},
+        {"cut in the check", whole.substr(0, 24), check, "Explored cells: cut short"},
+        {"cut in the explored cells", whole.substr(0, 500000), check, "Explored cells: cut short"},
         {"another kind of file", bad_magic, check, "Explored cells: not such a file"},
-        {"a version to come", future, check, "Explored cells: not such a file"},
+        {"another kind, short", "BMP", check, "Explored cells: not such a file"},
+        {"a version to come", future, check, "Explored cells: unknown version"},
         {"another map size", other_size, check, "Explored cells: other map size"},
-        {"cut short", whole.substr(0, whole.size() - 1), check, "Explored cells: wrong length"},
-        {"a byte too long", whole + "x", check, "Explored cells: wrong length"},
         {"beside another map", whole, check + 1, "Explored cells of another map: ignored"},
     };
     for (const auto &r : rows) {
         forget_explored();
         mark_explored(9, 9, 9);
-        const char *reason = seen_companion.take(reinterpret_cast<const unsigned char *>(r.content.data()),
-                                                     static_cast<DWORD>(r.content.size()), r.check);
-        EXPECT_STREQ(r.reason, reason ? reason : "(taken)") << r.name;
+        const companion_take taken = seen_companion.take(reinterpret_cast<const unsigned char *>(r.content.data()),
+                                                         static_cast<DWORD>(r.content.size()), r.check);
+        EXPECT_FALSE(taken.taken) << r.name;
+        EXPECT_STREQ(r.reason, taken.reason) << r.name;
         EXPECT_TRUE(cell_explored(9, 9, 9)) << r.name << ": what was explored is kept";
         EXPECT_FALSE(cell_explored(1, 2, 3)) << r.name << ": nothing of the file is taken";
     }

@@ -8,6 +8,7 @@
 #include "support/file_folder.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,98 @@ TEST_F(win32_files, moves_replace_only_when_asked)
     EXPECT_FALSE(MoveFileExA("gone.bin", "old.bin", MOVEFILE_REPLACE_EXISTING));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(get("old.bin"), "new");
+}
+
+// A link, where this system lets the test make one: Windows with the right
+// to, and our layer, make it here; Wine, whose links are the ones it sees
+// through in the Unix folders below, makes none, and the tests' harness
+// puts one in UDA_PREPARED_LINKS for it (link.txt to target.txt, holding
+// "named", and dangling.txt to nowhere). What comes before the links'
+// names ("" here, or the prepared folder and a separator); false when no
+// link is to be had.
+bool folder_with_links(std::string *prefix)
+{
+    std::ofstream("target.txt") << "named";
+#ifdef _WIN32
+    const DWORD unprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    CreateSymbolicLinkA("link.txt", "target.txt", unprivileged);
+    CreateSymbolicLinkA("dangling.txt", "nowhere", unprivileged);
+#else
+    std::error_code ignored;
+    fs::create_symlink("target.txt", "link.txt", ignored);
+    fs::create_symlink("nowhere", "dangling.txt", ignored);
+#endif
+    if (GetFileAttributesA("link.txt") != INVALID_FILE_ATTRIBUTES) {
+        *prefix = "";
+        return true;
+    }
+    const char *prepared = std::getenv("UDA_PREPARED_LINKS");
+    *prefix = prepared ? std::string(prepared) + "\\" : "";
+    return prepared != nullptr;
+}
+
+// A move onto a link replaces the link itself; what it names stays as it
+// was, and a link that names nothing is replaced all the same. Opened, a link
+// leads to the file it names, whose final name is that file's.
+TEST_F(win32_files, a_move_onto_a_link_replaces_the_link_and_leaves_what_it_names)
+{
+    std::string links;
+    if (!folder_with_links(&links))
+        GTEST_SKIP() << "no link can be made here";
+    const std::string link = links + "link.txt", dangling = links + "dangling.txt";
+    const std::string target = links + "target.txt";
+
+    HANDLE through = CreateFileA(link.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(through, INVALID_HANDLE_VALUE);
+    char final_name[1024];
+    const DWORD length = GetFinalPathNameByHandleA(through, final_name, sizeof final_name, 0);
+    CloseHandle(through);
+    ASSERT_GT(length, 10u);
+    EXPECT_EQ(std::string(final_name + length - 10), "target.txt") << final_name;
+
+    const std::string fresh = links + "new.txt", fresh2 = links + "new2.txt";
+    put(fresh, "new");
+    put(fresh2, "new2");
+    EXPECT_TRUE(MoveFileExA(fresh.c_str(), link.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_TRUE(MoveFileExA(fresh2.c_str(), dangling.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_EQ(get(target), "named") << "the file the link named";
+    EXPECT_EQ(get(link), "new");
+    EXPECT_EQ(get(dangling), "new2");
+    EXPECT_EQ(GetFileAttributesA(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u) << "no link any more";
+    EXPECT_EQ(GetFileAttributesA((links + "nowhere").c_str()), INVALID_FILE_ATTRIBUTES) << "made through the link";
+}
+
+// A folder is a handle only with backup semantics. It flushes (the renames
+// into it then last) with the right to write it, refuses a flush without,
+// and has no data to read; its final name is the folder's.
+TEST_F(win32_files, a_folder_opens_with_backup_semantics_and_flushes)
+{
+    fs::create_directory("maps");
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    EXPECT_EQ(CreateFileA("maps", GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+
+    HANDLE writable = CreateFileA("maps", GENERIC_WRITE, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                  nullptr);
+    ASSERT_NE(writable, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(FlushFileBuffers(writable));
+    char final_name[1024];
+    const DWORD length = GetFinalPathNameByHandleA(writable, final_name, sizeof final_name, 0);
+    ASSERT_GT(length, 5u);
+    EXPECT_EQ(std::string(final_name + length - 4), "maps") << final_name;
+    EXPECT_TRUE(CloseHandle(writable));
+
+    HANDLE readable = CreateFileA("maps", GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                  nullptr);
+    ASSERT_NE(readable, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(FlushFileBuffers(readable));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    char buffer[4];
+    DWORD got = 0;
+    EXPECT_FALSE(ReadFile(readable, buffer, sizeof buffer, &got, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FUNCTION));
+    EXPECT_TRUE(CloseHandle(readable));
 }
 
 // A second open of a file meets the first one's share mode and access, as

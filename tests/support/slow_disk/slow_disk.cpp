@@ -10,6 +10,10 @@
 //                             and fdatasync() there, in milliseconds
 //   UDA_SLOW_DISK_FULL_AFTER  bytes the folder takes in all; a write past
 //                             them fails with ENOSPC, as on a full disk
+//   UDA_SLOW_DISK_FOLDER_FLUSH_FAILS
+//                             when set, a flush of the folder itself fails
+//                             with EIO, as a disk that did not confirm the
+//                             renames into it
 //
 // Fortified headers define read() inline; this file must define the real one.
 #undef _FORTIFY_SOURCE
@@ -31,6 +35,7 @@ char folder[PATH_MAX];  // its real path, "" when the library does nothing
 size_t folder_length;
 long wait_ms;
 long long full_after = -1;  // -1: never full
+bool folder_flush_fails;
 std::atomic<long long> bytes_taken;
 
 using read_call = ssize_t (*)(int, void *, size_t);
@@ -55,23 +60,38 @@ __attribute__((constructor)) void read_environment()
         wait_ms = atol(ms);
     if (const char *bytes = getenv("UDA_SLOW_DISK_FULL_AFTER"))
         full_after = atoll(bytes);
+    folder_flush_fails = getenv("UDA_SLOW_DISK_FOLDER_FLUSH_FAILS") != nullptr;
 }
 
-// A regular file whose path lies in the folder; the descriptor's path is
-// looked up each time, as files come and go under their names.
-bool in_folder(int fd)
+// The path a descriptor has now, looked up each time, as files come and go
+// under their names; false without a folder to watch.
+bool path_now(int fd, mode_t kind, char (&path)[PATH_MAX])
 {
     struct stat info;
-    if (folder[0] == '\0' || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    if (folder[0] == '\0' || fstat(fd, &info) != 0 || (info.st_mode & S_IFMT) != kind)
         return false;
-    char link[64], path[PATH_MAX];
+    char link[64];
     snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     const ssize_t length = readlink(link, path, sizeof path - 1);
     if (length <= 0)
         return false;
     path[length] = '\0';
-    return static_cast<size_t>(length) > folder_length && strncmp(path, folder, folder_length) == 0 &&
-           path[folder_length] == '/';
+    return true;
+}
+
+// A regular file whose path lies in the folder.
+bool in_folder(int fd)
+{
+    char path[PATH_MAX];
+    return path_now(fd, S_IFREG, path) && strlen(path) > folder_length &&
+           strncmp(path, folder, folder_length) == 0 && path[folder_length] == '/';
+}
+
+// The folder itself, opened to be flushed.
+bool the_folder(int fd)
+{
+    char path[PATH_MAX];
+    return path_now(fd, S_IFDIR, path) && strcmp(path, folder) == 0;
 }
 
 void wait_a_while()
@@ -118,6 +138,10 @@ extern "C" ssize_t write(int fd, const void *buffer, size_t count)
 extern "C" int fsync(int fd)
 {
     static const flush_call real = next_definition<flush_call>("fsync");
+    if (folder_flush_fails && the_folder(fd)) {
+        errno = EIO;
+        return -1;
+    }
     if (in_folder(fd))
         wait_a_while();
     return real(fd);
@@ -126,6 +150,10 @@ extern "C" int fsync(int fd)
 extern "C" int fdatasync(int fd)
 {
     static const flush_call real = next_definition<flush_call>("fdatasync");
+    if (folder_flush_fails && the_folder(fd)) {
+        errno = EIO;
+        return -1;
+    }
     if (in_folder(fd))
         wait_a_while();
     return real(fd);

@@ -1,0 +1,117 @@
+// load_map: the map file looked at before its first stage, read whole and
+// every byte checked before a cell changes, then its companion.
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "world/map_check.h"
+#include "world/map_companion.h"
+#include "world/map_files.h"
+#include "world/map_io.h"
+#include "world/map_lock.h"
+#include "world/map_names.h"
+#include "world/map_stages.h"
+#include "world/voxel_map.h"
+
+namespace {
+
+char filename[256];
+
+constexpr size_t section_bytes = static_cast<size_t>(map_cells) - 1;
+
+// Both sections as the file holds them, so that a load can check the whole
+// file before it touches a cell. Allocated at the first load and kept, like
+// every other buffer.
+unsigned char *load_staging;
+
+DWORD chunk_length(DWORD position)
+{
+    const DWORD total = static_cast<DWORD>(map_cells);
+    return position + map_chunk_bytes < total ? map_chunk_bytes : total - position - 1;
+}
+
+const char *open_failure(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND: return "No such map file, nothing loaded";
+    case ERROR_PATH_NOT_FOUND: return "No map folder, nothing loaded";
+    case ERROR_CANT_ACCESS_FILE: return "Not a regular file, nothing loaded";
+    case ERROR_CANT_RESOLVE_FILENAME: return "Map file is a broken link, nothing loaded";
+    case ERROR_SHARING_VIOLATION: return "Map file in use, nothing loaded";
+    case ERROR_ACCESS_DENIED: {
+        const DWORD attributes = GetFileAttributesA(filename);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return "Map file is a folder, nothing loaded";
+        return "Access denied, nothing loaded";
+    }
+    default: return "Cannot open map file, nothing loaded";
+    }
+}
+
+map_result give_up_load(HANDLE file, const char *reason)
+{
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    unlock_map();
+    return give_up(reason);
+}
+
+}  // namespace
+
+map_result load_map(int number)
+{
+    map_file_name(filename, sizeof filename, number);
+    begin_stages();
+
+    if (const char *refusal = lock_for_loading(number, GetFileAttributesA(filename) != INVALID_FILE_ATTRIBUTES))
+        return give_up_load(INVALID_HANDLE_VALUE, refusal);
+    HANDLE file = CreateFileA(filename, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return give_up_load(file, open_failure(GetLastError()));
+
+    // Only what a save writes is a map: its length is known before the first screen.
+    DWORD size_high = 0;
+    const DWORD size_low = GetFileSize(file, &size_high);
+    if (size_low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS)
+        return give_up_load(file, "Map file unreadable, nothing loaded");
+    const unsigned long long size = static_cast<unsigned long long>(size_high) << 32 | size_low;
+    const unsigned long long whole = 2ull * section_bytes;
+    if (size != whole)
+        return give_up_load(file,
+                            size < whole ? "Map file too short, nothing loaded" : "Map file too long, nothing loaded");
+
+    if (!load_staging)
+        load_staging = file_aligned_buffer(2 * section_bytes);
+
+    // Each chunk is looked at as it comes in, while its bytes are still in
+    // the processor's cache; the maps change only once every chunk is in.
+    const char *const messages[2] = {"Loading dungeon maps", "Loading flag maps"};
+    for (int section = 0; section < 2; ++section) {
+        unsigned char *const staged = load_staging + section * section_bytes;
+        for (DWORD position = 0; position < static_cast<DWORD>(map_cells); position += map_chunk_bytes) {
+            show_stage(messages[section]);
+            unsigned char *const chunk = staged + position;
+            const read_result result = read_all(file, chunk, chunk_length(position));
+            if (result != read_complete)
+                return give_up_load(file, result == read_short ? "Map file too short, nothing loaded"
+                                                               : "Map file unreadable, nothing loaded");
+            if (!only_cells(chunk, chunk_length(position)))
+                return give_up_load(file, "Not a map file, nothing loaded");
+            pause_after_stage();
+        }
+    }
+    CloseHandle(file);
+
+    show_stage("Loading variables");
+    // The check of the bytes read, made as they are copied in.
+    const uint64_t check = check_and_copy_into_maps(load_staging);
+    map_result result = {map_done, "", false, ""};
+    if (kept_companion()) {
+        const companion_take taken = read_companion(number, check);
+        result.companion_kept = taken.taken;
+        result.companion_reason = taken.reason ? taken.reason : "";
+    }
+    unlock_map();
+    pause_after_stage();
+    return result;
+}
