@@ -4,7 +4,8 @@
 // frame hands to GL, and the share of those cells that shows at least one
 // pixel. The walk frames go round a fixed tour of the carved dungeon, the
 // way a walker would go. For comparison, the same frame with a plain flood
-// fill through open cells in a 60 degree cone. Run from the folder that
+// fill through open cells in a 60 degree cone; the full map, and the full
+// map at 1 pixel a cell panned across the level. Run from the folder that
 // holds bmp_cube/.
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,7 @@
 #include "support/bench_window.h"
 #include "frame/frame_layers.h"
 #include "walk/automap.h"
+#include "walk/map_view.h"
 #include "walk/sight.h"
 #include "walk/walk_hud.h"
 #include "walk/walk_frame.h"
@@ -231,6 +233,25 @@ void walk_full_map_frame(benchmark::State &state)
     full_map_shown = false;
 }
 
+// The full map at 1 pixel a cell, the whole level's width, panned a row
+// each frame from its top edge to its bottom edge and back, beside the
+// view's walk_frame.
+void walk_full_map_panned_frame(benchmark::State &state)
+{
+    start_walk_state();
+    go_to(tour[0]);
+    open_full_map();
+    const int rows = map_size - map_view_rows(1);
+    int frame = 0;
+    time_frames(state, paint_walk_backdrop, [&] {
+        const int k = frame++ % (2 * rows);
+        show_full_map_part({1, 0, k < rows ? k : 2 * rows - k});
+        compose_walk_frame();
+        present_and_swap();
+    });
+    close_full_map();
+}
+
 // uda_walk's frame pass standing at the tour's stop with the most cells.
 void walk_busiest_frame(benchmark::State &state)
 {
@@ -356,6 +377,7 @@ BENCHMARK(uda_frame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRe
 BENCHMARK(walk_frame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(walk_fullscreen_frame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(walk_full_map_frame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(walk_full_map_panned_frame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(walk_busiest_frame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(flood_fill_frame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(walk_sight)->Unit(benchmark::kMicrosecond);

@@ -200,6 +200,15 @@ void layer_watch_window(unsigned long x_window)
     XSync(x_display, False);
 }
 
+int layer_x_first_error(const char *extension)
+{
+    int opcode, first_event, first_error;
+    if (x_display == nullptr || !XQueryExtension(x_display, extension, &opcode, &first_event, &first_error))
+        return -1;
+    library_may_hold_events = true;
+    return first_error;
+}
+
 void layer_configure_now(unsigned long x_window, int x, int y, int width, int height)
 {
     if (x_display == nullptr)
@@ -287,6 +296,9 @@ static void handle(XEvent &event)
         layer_window_configured(c.window, c.x, c.y, c.width, c.height, c.send_event != 0);
         break;
     }
+    case DestroyNotify:
+        layer_window_destroyed(event.xdestroywindow.window);
+        break;
     case ReparentNotify:
         layer_window_reparented(event.xreparent.window, event.xreparent.parent != DefaultRootWindow(x_display));
         break;

@@ -10,12 +10,16 @@
 #include <SDL.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 // The typographic symbols (dashes, quotes) and the hooked f too.
 #define XK_PUBLISHING
 #define XK_TECHNICAL
 #include <X11/keysym.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <xkbcommon/xkbcommon-compose.h>
 
 // ---- virtual keys ----------------------------------------------------------------
 
@@ -142,6 +146,8 @@ static bool is_digit_symbol(KeySym sym) { return sym >= XK_0 && sym <= XK_9; }
 static void read_keymap()
 {
     keymap_stale = false;
+    // A dead key of the layout before means nothing in this one.
+    layer_compose_reset();
     layer_round_trip_made();
     if (keymap != nullptr) {
         XkbFreeKeyboard(keymap, 0, True);
@@ -165,6 +171,8 @@ static void read_keymap()
     }
 }
 
+static void open_compose();
+
 void layer_open_keyboard(Display *x_display)
 {
     display = x_display;
@@ -181,6 +189,7 @@ void layer_open_keyboard(Display *x_display)
         xkb_event_base = -1;
     }
     read_keymap();
+    open_compose();
 }
 
 void layer_keyboard_mapping_changed() { keymap_stale = true; }
@@ -204,6 +213,8 @@ bool layer_keyboard_event(const XEvent &event)
         keymap_stale = true;
         break;
     case XkbStateNotify:
+        if ((xkb.state.group & 3) != group_now)
+            layer_compose_reset();
         group_now = xkb.state.group & 3;
         break;
     default:
@@ -296,13 +307,9 @@ static int cp1252_of(unsigned int unicode)
     return -1;
 }
 
-int layer_char_of_key(unsigned int keycode, unsigned int state)
+// The character of the symbol itself, without composing: -1 for none.
+static int plain_char(KeySym sym, unsigned int state)
 {
-    if (display == nullptr || keycode >= 256)
-        return -1;
-    if (keymap_stale)
-        read_keymap();
-    const KeySym sym = symbol_of(keycode, state);
     // The control characters Windows gives these keys.
     switch (sym) {
     case XK_Return:
@@ -321,4 +328,157 @@ int layer_char_of_key(unsigned int keycode, unsigned int state)
         return -1;
     }
     return cp1252_of(unicode);
+}
+
+// The dead keys' symbols, around the keyboard controls' 0xFE70 to 0xFE7F.
+static bool is_dead(KeySym sym) { return (sym >= 0xFE50 && sym <= 0xFE6F) || (sym >= 0xFE80 && sym <= 0xFE9F); }
+static bool starts_sequence(KeySym sym) { return is_dead(sym) || sym == XK_Multi_key; }
+
+bool layer_key_types(unsigned int keycode, unsigned int state)
+{
+    if (display == nullptr || keycode >= 256)
+        return false;
+    if (keymap_stale)
+        read_keymap();
+    const KeySym sym = symbol_of(keycode, state);
+    return starts_sequence(sym) || plain_char(sym, state) >= 0;
+}
+
+// ---- composing -----------------------------------------------------------------------
+
+// The compose rules of the user's locale (the C locale's where it has
+// none), read once; without any, dead keys type nothing.
+static xkb_compose_table *compose_table = nullptr;
+static xkb_compose_state *compose = nullptr;
+static KeySym sequence_first = NoSymbol;  // the key that began the sequence in progress
+static int sequence_length = 0;
+
+static void open_compose()
+{
+    if (compose_table != nullptr)
+        return;
+    xkb_context *context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (context == nullptr)
+        return;
+    // A locale without rules is no fault of ours: no word on stderr.
+    xkb_context_set_log_level(context, XKB_LOG_LEVEL_CRITICAL);
+    const char *locale = nullptr;
+    for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        locale = getenv(name);
+        if (locale != nullptr && *locale != '\0')
+            break;
+        locale = nullptr;
+    }
+    if (locale != nullptr)
+        compose_table = xkb_compose_table_new_from_locale(context, locale, XKB_COMPOSE_COMPILE_NO_FLAGS);
+    if (compose_table == nullptr)
+        compose_table = xkb_compose_table_new_from_locale(context, "C", XKB_COMPOSE_COMPILE_NO_FLAGS);
+    if (compose_table != nullptr)
+        compose = xkb_compose_state_new(compose_table, XKB_COMPOSE_STATE_NO_FLAGS);
+    xkb_context_unref(context);
+}
+
+void layer_compose_reset()
+{
+    if (compose != nullptr)
+        xkb_compose_state_reset(compose);
+    sequence_first = NoSymbol;
+    sequence_length = 0;
+}
+
+// The character a sequence ended in, -1 if Windows-1252 has none for it.
+static int composed_char(xkb_compose_state *state)
+{
+    const KeySym sym = xkb_compose_state_get_one_sym(state);
+    if (sym != NoSymbol)
+        return cp1252_of(unicode_of(sym));
+    // A rule may give a string alone: its one character, as UTF-8.
+    char utf8[8];
+    const int n = xkb_compose_state_get_utf8(state, utf8, sizeof utf8);
+    const unsigned char *u = reinterpret_cast<const unsigned char *>(utf8);
+    if (n == 1 && u[0] < 0x80)
+        return cp1252_of(u[0]);
+    if (n == 2 && (u[0] & 0xE0) == 0xC0 && (u[1] & 0xC0) == 0x80)
+        return cp1252_of((u[0] & 0x1Fu) << 6 | (u[1] & 0x3Fu));
+    if (n == 3 && (u[0] & 0xF0) == 0xE0 && (u[1] & 0xC0) == 0x80 && (u[2] & 0xC0) == 0x80)
+        return cp1252_of((u[0] & 0x0Fu) << 12 | (u[1] & 0x3Fu) << 6 | (u[2] & 0x3Fu));
+    return -1;
+}
+
+// What a dead key types by itself: its sequence with a space, by the rules.
+static int spacing_char(KeySym dead)
+{
+    xkb_compose_state *alone = xkb_compose_state_new(compose_table, XKB_COMPOSE_STATE_NO_FLAGS);
+    if (alone == nullptr)
+        return -1;
+    xkb_compose_state_feed(alone, dead);
+    xkb_compose_state_feed(alone, XK_space);
+    const int c = xkb_compose_state_get_status(alone) == XKB_COMPOSE_COMPOSED ? composed_char(alone) : -1;
+    xkb_compose_state_unref(alone);
+    return c;
+}
+
+static int feed(KeySym sym, int plain, int chars[2])
+{
+    int n = 0;
+    xkb_compose_state_feed(compose, sym);
+    switch (xkb_compose_state_get_status(compose)) {
+    case XKB_COMPOSE_COMPOSING:
+        if (sequence_length++ == 0)
+            sequence_first = sym;
+        return 0;
+    case XKB_COMPOSE_COMPOSED: {
+        const int c = composed_char(compose);
+        layer_compose_reset();
+        if (c >= 0)
+            chars[n++] = c;
+        return n;
+    }
+    case XKB_COMPOSE_CANCELLED: {
+        // As on Windows, a dead key the next character does not combine
+        // with types its own character before it; a control key (Escape,
+        // Backspace, Enter) just drops it.
+        const KeySym first = sequence_first;
+        const bool lone_dead = sequence_length == 1 && is_dead(first);
+        layer_compose_reset();
+        const bool typing = plain >= 32 || starts_sequence(sym);
+        if (lone_dead && typing) {
+            const int c = spacing_char(first);
+            if (c >= 0)
+                chars[n++] = c;
+        }
+        // A dead key that ends a sequence begins its own.
+        if (starts_sequence(sym))
+            return n + feed(sym, plain, chars + n);
+        if (plain >= 0)
+            chars[n++] = plain;
+        return n;
+    }
+    default:
+        if (plain >= 0)
+            chars[n++] = plain;
+        return n;
+    }
+}
+
+int layer_chars_of_key(unsigned int keycode, unsigned int state, int chars[2])
+{
+    if (display == nullptr || keycode >= 256)
+        return 0;
+    if (keymap_stale)
+        read_keymap();
+    const KeySym sym = symbol_of(keycode, state);
+    const int plain = plain_char(sym, state);
+    // Modifiers and keys that type nothing (arrows, function keys) leave
+    // a sequence waiting; Ctrl or Alt with a key ends it.
+    if (IsModifierKey(sym) || (plain < 0 && !starts_sequence(sym)))
+        return 0;
+    if (compose == nullptr || (state & (ControlMask | Mod1Mask))) {
+        layer_compose_reset();
+        if (plain < 0)
+            return 0;
+        chars[0] = plain;
+        return 1;
+    }
+    return feed(sym, plain, chars);
 }

@@ -78,6 +78,8 @@ void layer_focus_lost(HWND window);
 // A window's configure and reparent events (x, y relative to its parent).
 void layer_window_configured(unsigned long x_window, int x, int y, int width, int height, bool synthetic);
 void layer_window_reparented(unsigned long x_window, bool into_frame);
+// Another client destroyed the window: the program is told to quit.
+void layer_window_destroyed(unsigned long x_window);
 bool layer_video_ready();
 bool layer_x11_driver();  // key and focus events come as X events
 
@@ -94,6 +96,8 @@ bool layer_has_x_input();
 _XDisplay *layer_x_connection();  // null without one
 void layer_take_in_events();  // what has reached the connection, no round trip
 void layer_watch_window(unsigned long x_window);
+// The first error code of the server's extension of that name, -1 without it.
+int layer_x_first_error(const char *extension);
 // Names a new window's class after the program and gives it the icon, as
 // _NET_WM_ICON's cardinals (none: no icon); before it is shown.
 void layer_name_window(unsigned long x_window, const uint32_t *icon, size_t icon_count);
@@ -115,7 +119,14 @@ bool layer_keyboard_event(const _XEvent &event);  // true: a mapping or layout e
 void layer_keyboard_mapping_changed();  // seen on another connection: read the keymap again
 int layer_keyboard_group();  // the layout (XKB group) in force now, 0 to 3
 int layer_vk_of_key(unsigned int keycode, int group);  // 0: no key the program can bind
-// The Windows-1252 character the key types in this modifier and group
-// state (an X event's state field), or -1 for none.
-int layer_char_of_key(unsigned int keycode, unsigned int state);
+// Keys that type or compose but stand for no key the program can bind
+// come as this virtual key, as Windows sends keys it has no code for.
+const int vk_unbound = 0xFF;
+bool layer_key_types(unsigned int keycode, unsigned int state);  // a character or a dead key
+// The Windows-1252 characters a press of the key types in this modifier
+// and group state (an X event's state field), through the compose rules
+// of the locale: none while a dead key waits, two where a dead key does
+// not combine with the key after it. Returns how many.
+int layer_chars_of_key(unsigned int keycode, unsigned int state, int chars[2]);
+void layer_compose_reset();  // a dead key pressed before is forgotten
 int layer_vk_of_scancode(int scancode);

@@ -20,7 +20,8 @@ static POINT last_point;
 // character is the one the layout and modifiers gave at the key's press.
 struct key_character {
     MSG msg;
-    int character;
+    int count;  // a dead key and a key it does not combine with type two
+    int characters[2];
 };
 static std::deque<key_character> key_characters;
 static const size_t max_key_characters = 256;
@@ -68,7 +69,8 @@ void layer_remove_messages(HWND window)
 // their key-ups went elsewhere.
 static int pressed_vk[256];
 
-static void post_key(HWND window, int vk, unsigned int keycode, bool up, bool alt, bool repeat, int character)
+static void post_key(HWND window, int vk, unsigned int keycode, bool up, bool alt, bool repeat, const int *characters,
+                     int count)
 {
     // F10 and anything with Alt are system keys on Windows.
     bool system_key = alt || vk == VK_F10;
@@ -83,10 +85,10 @@ static void post_key(HWND window, int vk, unsigned int keycode, bool up, bool al
     if (up)
         lParam |= static_cast<LPARAM>(1UL << 31);
     layer_post(window, message, static_cast<WPARAM>(vk), lParam);
-    if (message == WM_KEYDOWN && character >= 0) {
+    if (message == WM_KEYDOWN && count > 0) {
         if (key_characters.size() == max_key_characters)
             key_characters.pop_front();
-        key_characters.push_back({message_queue.back(), character});
+        key_characters.push_back({message_queue.back(), count, {characters[0], count > 1 ? characters[1] : 0}});
     }
 }
 
@@ -100,12 +102,16 @@ static void translate_x_key(const XKeyEvent &key)
     const bool up = key.type == KeyRelease;
     const int held = pressed_vk[key.keycode];
     // The layout in force at this key: the group comes with the event.
-    const int vk = held ? held : layer_vk_of_key(key.keycode, XkbGroupForCoreState(key.state));
+    int vk = held ? held : layer_vk_of_key(key.keycode, XkbGroupForCoreState(key.state));
+    if (vk == 0 && !up && layer_key_types(key.keycode, key.state))
+        vk = vk_unbound;
     pressed_vk[key.keycode] = up ? 0 : vk;
+    // Keys that type nothing may still be part of a sequence (Shift).
+    int characters[2];
+    const int count = up ? 0 : layer_chars_of_key(key.keycode, key.state, characters);
     if (vk == 0)
         return;
-    const int character = up ? -1 : layer_char_of_key(key.keycode, key.state);
-    post_key(window, vk, key.keycode, up, (key.state & Mod1Mask) != 0 || vk == VK_MENU, held != 0, character);
+    post_key(window, vk, key.keycode, up, (key.state & Mod1Mask) != 0 || vk == VK_MENU, held != 0, characters, count);
 }
 
 // Video drivers other than X11 have only SDL's key events.
@@ -117,7 +123,7 @@ static void translate_sdl_key(const SDL_KeyboardEvent &key)
         return;
     // Without X events no character is known.
     post_key(window, vk, 0, key.type == SDL_KEYUP, (key.keysym.mod & KMOD_ALT) != 0 || vk == VK_MENU,
-             key.repeat != 0, -1);
+             key.repeat != 0, nullptr, 0);
 }
 
 static void translate_x_focus(const XFocusChangeEvent &focus)
@@ -133,6 +139,7 @@ static void translate_x_focus(const XFocusChangeEvent &focus)
         layer_focus_gained(window);
     } else {
         memset(pressed_vk, 0, sizeof pressed_vk);
+        layer_compose_reset();
         layer_focus_lost(window);
     }
 }
@@ -274,6 +281,20 @@ static void translate(const SDL_Event &event)
     case SDL_MOUSEBUTTONUP:
         translate_button(event.button);
         break;
+    case SDL_MOUSEWHEEL: {
+        // As Windows sends it: the notches times WHEEL_DELTA in the high
+        // word, + away from the user, and the pointer's screen point.
+        HWND window = layer_event_window(event.wheel.windowID);
+        if (window == nullptr)
+            break;
+        const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        if (notches == 0)
+            break;
+        layer_post(window, WM_MOUSEWHEEL,
+                   MAKELONG(mouse_flags(SDL_GetMouseState(nullptr, nullptr)), notches * WHEEL_DELTA),
+                   MAKELONG(last_point.x, last_point.y));
+        break;
+    }
     case SDL_WINDOWEVENT:
         translate_window_event(event.window);
         break;
@@ -288,6 +309,8 @@ void layer_pump_sdl()
 {
     if (!layer_video_ready())
         return;
+    // Windows destroyed from outside come on our own connection.
+    layer_take_in_events();
     // One pump, then the queue: SDL_PollEvent would pump again for each event.
     SDL_PumpEvents();
     SDL_Event event;
@@ -343,7 +366,7 @@ static bool same_message(const MSG &a, const MSG &b)
            a.time == b.time;
 }
 
-// A key-down that types a character is followed by WM_CHAR with it, next
+// A key-down that types is followed by WM_CHAR with each character, next
 // in the queue, as on Windows; its lParam is the key-down's. Every key
 // message counts as translated, typing or not, as Windows answers.
 BOOL TranslateMessage(const MSG *msg)
@@ -360,12 +383,14 @@ BOOL TranslateMessage(const MSG *msg)
         MSG character{};
         character.hwnd = msg->hwnd;
         character.message = WM_CHAR;
-        character.wParam = static_cast<WPARAM>(it->character);
         character.lParam = msg->lParam;
         character.time = msg->time;
         character.pt = msg->pt;
+        for (int i = it->count - 1; i >= 0; i--) {
+            character.wParam = static_cast<WPARAM>(it->characters[i]);
+            message_queue.push_front(character);
+        }
         key_characters.erase(it);
-        message_queue.push_front(character);
         return TRUE;
     }
     return TRUE;

@@ -185,6 +185,8 @@ typedef OVERLAPPED *LPOVERLAPPED;
 #define WM_RBUTTONDBLCLK 0x0206
 #define WM_MBUTTONDOWN 0x0207
 #define WM_MBUTTONUP 0x0208
+#define WM_MOUSEWHEEL 0x020A
+#define WHEEL_DELTA 120
 
 // Buttons and keys held, in wParam of mouse messages.
 #define MK_LBUTTON 0x0001

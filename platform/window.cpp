@@ -6,9 +6,13 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <strings.h>
 
 // ---- classes ---------------------------------------------------------------------
@@ -87,6 +91,7 @@ struct window_record {
     bool shown;
     bool minimised;   // as of the last event translated into a message
     bool destroying;  // WM_DESTROY is on its way: a second destroy is a no-op
+    bool gone;        // its X window was destroyed by another client
     RECT rect;        // in screen coordinates, as the server last said
     unsigned configure_count;  // configure events taken in
     Uint32 ask_at;       // a move nobody answered: ask the server then (0: no)
@@ -209,7 +214,133 @@ BOOL UnregisterClassA(LPCSTR class_name, HINSTANCE)
     return TRUE;
 }
 
+// ---- windows destroyed from outside ----------------------------------------------------
+
+// Another client may destroy a window's X window (xdotool windowclose):
+// the program then ends as on a close request, with exit code 0. Requests
+// that SDL, the GL driver or our own connection had on their way to it
+// fail, and Xlib's default handler would end the process for each; errors
+// that name a window no longer ours (destroyed outside, or by us) are
+// dropped, and every other error goes on to the handler there was before
+// (SDL's, which ends in Xlib's).
+static const int max_ended = 16;
+static unsigned long ended_x_windows[max_ended];  // kept past their records, for late errors
+static int ended_next = 0;
+static XErrorHandler earlier_x_error_handler = nullptr;
+
+static void forget_x_window(unsigned long x_window)
+{
+    if (x_window == 0)
+        return;
+    ended_x_windows[ended_next] = x_window;
+    ended_next = (ended_next + 1) % max_ended;
+}
+
+static bool forgotten(unsigned long x_window)
+{
+    for (unsigned long ended : ended_x_windows)
+        if (ended != 0 && ended == x_window)
+            return true;
+    return false;
+}
+
+// SDL's X connection and the X window of an SDL window; false on other drivers.
+static bool x11_info(SDL_Window *sdl, SDL_SysWMinfo *info)
+{
+    SDL_VERSION(&info->version);
+    return SDL_GetWindowWMInfo(sdl, info) && info->subsystem == SDL_SYSWM_X11;
+}
+
+static Display *x_display_of(SDL_Window *sdl)
+{
+    SDL_SysWMinfo info;
+    return x11_info(sdl, &info) ? info.info.x11.display : nullptr;
+}
+
+void layer_window_destroyed(unsigned long x_window)
+{
+    window_record *record = record_of(layer_window_of_x(x_window));
+    // Our own DestroyWindow has let go of the record before the server says so.
+    if (!record || record->destroying || record->gone)
+        return;
+    record->gone = true;
+    forget_x_window(x_window);
+    fprintf(stderr, "%s: the window was destroyed by another program; quitting\n", program_invocation_short_name);
+    fflush(stderr);
+    PostQuitMessage(0);
+}
+
+static int glx_first_error = -1;  // GLX's errors follow it; -1: no GLX
+// GLX's own codes, after its first, for a drawable or window it does not know.
+enum { glx_bad_drawable = 2, glx_bad_current_window = 5, glx_bad_current_drawable = 11, glx_bad_window = 12 };
+
+// "No such window" (the core's word, or GLX's for the drawable it draws on)
+// for a window of ours means it was destroyed outside, whether or not its
+// DestroyNotify has come in yet.
+static bool no_such_window(int code)
+{
+    if (code == BadWindow || code == BadDrawable)
+        return true;
+    if (glx_first_error < 0)
+        return false;
+    for (int glx : {glx_bad_drawable, glx_bad_current_window, glx_bad_current_drawable, glx_bad_window})
+        if (code == glx_first_error + glx)
+            return true;
+    return false;
+}
+
+static int on_x_error(Display *display, XErrorEvent *error)
+{
+    const unsigned long resource = error->resourceid;
+    if (forgotten(resource))
+        return 0;
+    if (no_such_window(error->error_code) && layer_window_of_x(resource)) {
+        layer_window_destroyed(resource);
+        return 0;
+    }
+    return earlier_x_error_handler ? earlier_x_error_handler(display, error) : 0;
+}
+
+// Once SDL has set its own handler, which it chains to Xlib's.
+static void watch_x_errors()
+{
+    static bool watching = false;
+    if (watching)
+        return;
+    watching = true;
+    glx_first_error = layer_x_first_error("GLX");
+    earlier_x_error_handler = XSetErrorHandler(on_x_error);
+}
+
 // ---- the display -------------------------------------------------------------------
+
+// SDL's input method takes a dead key and the key after it out of the
+// events it hands on, so no key-down would come for either; the layout's
+// compose rules are applied to the keys here (keyboard.cpp, which has read
+// them by now). SDL starts its input method with no rules and no server,
+// which then lets every key through; the environment is put back after.
+static void without_input_method(bool starting)
+{
+    static const char *const names[] = {"XCOMPOSEFILE", "XMODIFIERS"};
+    static const char *const empty[] = {"/dev/null", "@im=none"};
+    static char *saved[2];
+    static bool had[2];
+    for (int i = 0; i < 2; i++) {
+        if (starting) {
+            const char *value = getenv(names[i]);
+            had[i] = value != nullptr;
+            saved[i] = value ? strdup(value) : nullptr;
+            setenv(names[i], empty[i], 1);
+        } else {
+            if (had[i] && saved[i])
+                setenv(names[i], saved[i], 1);
+            else
+                unsetenv(names[i]);
+            free(saved[i]);
+            saved[i] = nullptr;
+        }
+    }
+}
 
 static bool video_ready = false;
 static bool x11_driver = false;
@@ -245,7 +376,10 @@ static bool open_video()
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // Nor does it drop a click that comes just after the window got the focus.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    without_input_method(true);
+    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    without_input_method(false);
+    if (started != 0) {
         layer_fail(layer_error_video, "cannot start the video system: %s", SDL_GetError());
         return false;
     }
@@ -257,6 +391,7 @@ static bool open_video()
         return false;
     }
     SDL_StopTextInput();
+    watch_x_errors();
     // Key and focus events are translated from the X events themselves, so
     // that no key-up SDL makes up on a focus change reaches the program.
     x11_driver = driver != nullptr && strcmp(driver, "x11") == 0;
@@ -462,8 +597,7 @@ static SDL_Window *create_gl_window(const char *title, int x, int y, int width, 
 static unsigned long x_window_of(SDL_Window *sdl)
 {
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11)
+    if (!x11_info(sdl, &info))
         return 0;
     XSync(info.info.x11.display, False);
     return info.info.x11.window;
@@ -543,7 +677,14 @@ BOOL DestroyWindow(HWND window)
     record = record_of(window);  // the procedure may have destroyed it already
     if (!record)
         return TRUE;
+    // What the server answers to the requests on the window, a window
+    // destroyed outside included, is taken in while our error handler
+    // still stands: SDL_Quit puts Xlib's own back.
+    Display *x_display = x_display_of(record->sdl);
+    forget_x_window(record->x_window);
     SDL_DestroyWindow(record->sdl);
+    if (x_display)
+        XSync(x_display, False);
     *record = window_record{};
     if (focus_window == window)
         focus_window = nullptr;

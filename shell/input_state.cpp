@@ -9,6 +9,9 @@ unsigned char key_down[256];
 unsigned key_presses[256];
 int mouse_x, mouse_y;
 int mouse_button[3];
+unsigned mouse_presses[3], mouse_releases[3];
+POINT mouse_pressed_at[3], mouse_released_at[3];
+int mouse_wheel_notches;
 unsigned char window_active = 1;  // not minimised
 
 unsigned keyboard_losses;
@@ -115,6 +118,18 @@ static void set_key(WPARAM virtual_key, unsigned char down)
     key_down[virtual_key] = down;
 }
 
+// A button's message: its state, the count, and where.
+static void note_button(int button, bool down, LPARAM lParam)
+{
+    const POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    mouse_button[button] = down ? 1 : 0;
+    ++(down ? mouse_presses : mouse_releases)[button];
+    (down ? mouse_pressed_at : mouse_released_at)[button] = at;
+}
+
+// What the wheel turned short of a notch, for the next message.
+static int wheel_delta;
+
 LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -169,12 +184,17 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         mouse_x = LOWORD(lParam);
         mouse_y = HIWORD(lParam);
         return 0;
-    case WM_LBUTTONDOWN: queue_button(VK_LBUTTON, 0, wParam); return 0;
-    case WM_LBUTTONUP: mouse_button[0] = 0; return 0;
-    case WM_MBUTTONDOWN: queue_button(VK_MBUTTON, 1, wParam); return 0;
-    case WM_MBUTTONUP: mouse_button[1] = 0; return 0;
-    case WM_RBUTTONDOWN: queue_button(VK_RBUTTON, 2, wParam); return 0;
-    case WM_RBUTTONUP: mouse_button[2] = 0; return 0;
+    case WM_LBUTTONDOWN: queue_button(VK_LBUTTON, 0, wParam); note_button(0, true, lParam); return 0;
+    case WM_LBUTTONUP: note_button(0, false, lParam); return 0;
+    case WM_MBUTTONDOWN: queue_button(VK_MBUTTON, 1, wParam); note_button(1, true, lParam); return 0;
+    case WM_MBUTTONUP: note_button(1, false, lParam); return 0;
+    case WM_RBUTTONDOWN: queue_button(VK_RBUTTON, 2, wParam); note_button(2, true, lParam); return 0;
+    case WM_RBUTTONUP: note_button(2, false, lParam); return 0;
+    case WM_MOUSEWHEEL:
+        wheel_delta += static_cast<short>(HIWORD(wParam));
+        mouse_wheel_notches += wheel_delta / WHEEL_DELTA;
+        wheel_delta %= WHEEL_DELTA;
+        return 0;
     default:
         break;
     }

@@ -48,6 +48,13 @@ extern int mouse_x, mouse_y;         // client position of the last mouse move
 // Left, middle, right: 1 while down by the messages. Nothing reads them:
 // the programs poll the buttons with key_pressed.
 extern int mouse_button[3];
+// Left, middle, right: presses and releases by the messages so far, and the
+// client point of the last of each, so that a click made between two looks
+// still counts where it was made.
+extern unsigned mouse_presses[3], mouse_releases[3];
+extern POINT mouse_pressed_at[3], mouse_released_at[3];
+// Notches of the wheel turned so far: + away from the player, - toward.
+extern int mouse_wheel_notches;
 
 LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

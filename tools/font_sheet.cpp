@@ -1,17 +1,20 @@
 // Draws the three fonts enlarged into a binary PPM picture, so that their
 // glyphs can be looked at and reviewed: every slot from 32 to 127 on a grid
 // (the columns inside a glyph's width are tinted, slots without a glyph are
-// dark red), then sample lines set with each font's own pen advance.
+// dark red), then sample lines set with each font's own pen advance; and
+// the walk's own glyphs for 128 to 255 beside font_c, with lines that mix
+// the two as the walk's notes do.
 //
 //   font_sheet out.ppm
 #include "text/glyphs.h"
+#include "walk/letters.h"
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 static const int sheet_width = 1280;
-static const int sheet_height = 1800;
+static const int sheet_height = 2400;
 static std::vector<unsigned char> sheet(sheet_width * sheet_height * 3, 24);
 
 static void fill(int x, int y, int w, int h, int r, int g, int b)
@@ -134,6 +137,64 @@ static int c_section(int y)
     return y + 16;
 }
 
+static void draw_letter(const unsigned char *rows, int x, int y, int scale, bool tint)
+{
+    for (int row = 0; row < 12; ++row)
+        for (int col = 0; col < 8; ++col) {
+            int px = x + col * scale, py = y + row * scale;
+            if (rows[row] >> (7 - col) & 1)
+                fill(px, py, scale, scale, 255, 255, 255);
+            else if (tint)
+                fill(px, py, scale, scale, 40, 60, 110);
+        }
+}
+
+// A line as the walk writes a note: font_c below 128, its own glyphs above.
+static void sample_letters(const char *text, int x, int y, int scale)
+{
+    for (; *text; ++text, x += 8 * scale) {
+        const unsigned char c = static_cast<unsigned char>(*text);
+        if (c >= 128)
+            draw_letter(letter_glyphs[c - 128], x, y, scale, false);
+        else if (std::strlen(font_c[c]) == 130)
+            draw_c_glyph(font_c[c], x, y, scale, false);
+    }
+}
+
+// Windows-1252, as the walk's notes keep their text.
+static const char *const letter_samples[] = {
+    "Gr\xFC\xDF" "e aus K\xF6ln: \xC4rger, \xD6l, \xDC" "bel, Ma\xDF",
+    "Ch\xE2teau, \xE9l\xE8ve, gar\xE7on, \xE0 c\xF4t\xE9, na\xEFve, \x9C" "uvre",
+    "\xBFQu\xE9 a\xF1o? \xA1Se\xF1or! \xD1" "and\xFA \x97 S\xE3o Paulo, \xC6r\xF8",
+    "\x80 \xA3 \xA5 \xA2 \xA9 \xAE \x99 \xA7 \xB6 \xB0 \xB1 \xBD \xBC \xBE \xAB \xBB \x93 \x94 \x84 \x85",
+};
+
+static int letters_section(int y)
+{
+    const int scale = 4, cell_w = 8 * scale + 12, cell_h = 12 * scale + 12;
+    label("walk letters", 8, y, 2);
+    y += 30;
+    for (int c = 128; c < 256; ++c) {
+        int x = 8 + ((c - 128) % 16) * cell_w, top = y + ((c - 128) / 16) * cell_h;
+        fill(x - 1, top - 1, 8 * scale + 2, 12 * scale + 2, 60, 60, 60);
+        fill(x, top, 8 * scale, 12 * scale, 0, 0, 0);
+        if (letter_drawable(static_cast<unsigned char>(c)))
+            draw_letter(letter_glyphs[c - 128], x, top, scale, true);
+        else
+            fill(x, top, 8 * scale, 12 * scale, 90, 0, 0);
+    }
+    y += 8 * cell_h + 6;
+    for (const char *text : letter_samples) {
+        sample_letters(text, 8, y, 2);
+        y += 12 * 2 + 6;
+    }
+    for (const char *text : letter_samples) {
+        sample_letters(text, 8, y, 1);
+        y += 14;
+    }
+    return y + 16;
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -144,6 +205,7 @@ int main(int argc, char **argv)
     y = small_section("font_a", font_a, y);
     y = small_section("font_b", font_b, y);
     y = c_section(y);
+    y = letters_section(y);
     std::FILE *f = std::fopen(argv[1], "wb");
     if (!f) {
         std::perror(argv[1]);

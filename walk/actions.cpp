@@ -17,12 +17,12 @@ constexpr walk_input none = no_input;
 // In the order the help screen lists them; a press that two rows would take
 // where the player is goes to the first.
 const walk_action walk_actions[] = {
-    {"forward", {key('W'), key(VK_UP), key(VK_GAMEPAD_DPAD_UP), key(VK_GAMEPAD_LEFT_THUMBSTICK_UP)}, place_view, held_repeats, 2, "step", nullptr, "Step forward", 0, move_forward, do_move},
-    {"back", {key('S'), key(VK_DOWN), key(VK_GAMEPAD_DPAD_DOWN), key(VK_GAMEPAD_LEFT_THUMBSTICK_DOWN)}, place_view, held_repeats, 2, "/", nullptr, "Step back", 0, move_back, do_move},
-    {"left", {key('A'), none, key(VK_GAMEPAD_DPAD_LEFT), key(VK_GAMEPAD_LEFT_THUMBSTICK_LEFT)}, place_view, held_repeats, 2, "strafe", nullptr, "Step to the left", 0, move_left, do_move},
-    {"right", {key('D'), none, key(VK_GAMEPAD_DPAD_RIGHT), key(VK_GAMEPAD_LEFT_THUMBSTICK_RIGHT)}, place_view, held_repeats, 2, "/", nullptr, "Step to the right", 0, move_right, do_move},
-    {"turn_left", {key('Q'), key(VK_LEFT), key(VK_GAMEPAD_LEFT_SHOULDER)}, place_view, held_repeats, 2, "turn", nullptr, "Turn to the left", 0, turn_left, do_move},
-    {"turn_right", {key('E'), key(VK_RIGHT), key(VK_GAMEPAD_RIGHT_SHOULDER)}, place_view, held_repeats, 2, "/", nullptr, "Turn to the right", 0, turn_right, do_move},
+    {"forward", {key('W'), key(VK_UP), key(VK_GAMEPAD_DPAD_UP), key(VK_GAMEPAD_LEFT_THUMBSTICK_UP)}, place_walk, held_repeats, 2, "step", "pan", "Step forward; map: pan", 0, move_forward, do_move},
+    {"back", {key('S'), key(VK_DOWN), key(VK_GAMEPAD_DPAD_DOWN), key(VK_GAMEPAD_LEFT_THUMBSTICK_DOWN)}, place_walk, held_repeats, 2, "/", "/", "Step back; map: pan", 0, move_back, do_move},
+    {"left", {key('A'), none, key(VK_GAMEPAD_DPAD_LEFT), key(VK_GAMEPAD_LEFT_THUMBSTICK_LEFT)}, place_walk, held_repeats, 2, "strafe", "/", "Step to the left; map: pan", 0, move_left, do_move},
+    {"right", {key('D'), none, key(VK_GAMEPAD_DPAD_RIGHT), key(VK_GAMEPAD_LEFT_THUMBSTICK_RIGHT)}, place_walk, held_repeats, 2, "/", "/", "Step to the right; map: pan", 0, move_right, do_move},
+    {"turn_left", {key('Q'), key(VK_LEFT), key(VK_GAMEPAD_LEFT_SHOULDER)}, place_walk, held_repeats, 2, "turn", "", "Turn left; map: pan", 0, turn_left, do_move},
+    {"turn_right", {key('E'), key(VK_RIGHT), key(VK_GAMEPAD_RIGHT_SHOULDER)}, place_walk, held_repeats, 2, "/", "", "Turn right; map: pan", 0, turn_right, do_move},
     {"up", {key(VK_PRIOR), none, key(VK_GAMEPAD_RIGHT_TRIGGER)}, place_walk, held_repeats, 3, "climb", "level", "Up a level; map: above", 0, move_up, do_climb},
     {"down", {key(VK_NEXT), none, key(VK_GAMEPAD_LEFT_TRIGGER)}, place_walk, held_repeats, 3, "/", "/", "Down a level; map: below", 0, move_down, do_climb},
     {"look", {key(VK_LBUTTON), none}, place_view, fixed_inputs, 0, nullptr, nullptr, "Held, drag: look around", 0, 0, do_nothing},
@@ -30,6 +30,19 @@ const walk_action walk_actions[] = {
     {"flag", {key(VK_SPACE), none, key(VK_GAMEPAD_A)}, place_view, 0, 3, "flag", nullptr, "Flag the cell in view", 0, 0, do_flag},
     {"dig", {key(VK_DELETE), none, key(VK_GAMEPAD_X)}, place_view, 0, 4, "dig", nullptr, "Dig out the cell in view", 0, 1, do_dig},
     {"fill", {key(VK_INSERT), none, key(VK_GAMEPAD_Y)}, place_view, 0, 4, "/fill", nullptr, "Fill it with rock", 0, 0, do_dig},
+    {"dig_line", {key(VK_DELETE, press_shift), none}, place_view, 0, 0, nullptr, nullptr, "Dig a line, up to 16", 0, 1, do_line},
+    {"fill_line", {key(VK_INSERT, press_shift), none}, place_view, 0, 0, nullptr, nullptr, "Fill a line, up to 16", 0, 0, do_line},
+    {"dig_box", {key(VK_DELETE), none}, place_map, 0, 4, nullptr, "box", "Map: dig the box", 0, 1, do_box},
+    {"fill_box", {key(VK_INSERT), none}, place_map, 0, 4, nullptr, "/", "Map: fill the box", 0, 0, do_box},
+    {"map_zoom_in", {key(VK_OEM_PLUS), none}, place_map, 0, 3, nullptr, "zoom", "Map: nearer", 0, +1, do_map_zoom},
+    {"map_zoom_out", {key(VK_OEM_MINUS), none}, place_map, 0, 3, nullptr, "/", "Map: wider", 0, -1, do_map_zoom},
+    {"centre", {key('C'), none}, place_map, 0, 3, nullptr, "you", "Map: you in the middle", 0, 0, do_centre},
+    {"walk_shown", {key('V'), none}, place_map, 0, 0, nullptr, nullptr, "Map: walks on map or view", 0, 0, do_walk_shown},
+    {"notes", {key('L'), none}, place_map, 0, 4, nullptr, "notes", "Map: the list of notes", 0, 0, do_notes},
+    {"picture", {key('P'), none}, place_map, 0, 4, nullptr, "png", "Map: level as a PNG", 0, 0, do_picture},
+    {"list_up", {key(VK_UP), none}, place_list, fixed_inputs, 0, nullptr, nullptr, "Notes: the one above", 0, -1, do_list},
+    {"list_down", {key(VK_DOWN), none}, place_list, fixed_inputs, 0, nullptr, nullptr, "Notes: the one below", 0, +1, do_list},
+    {"list_show", {key(VK_RETURN), none}, place_list, fixed_inputs, 0, nullptr, nullptr, "Notes: show the chosen", 0, 0, do_list},
     {"undo", {key(VK_BACK), ctrl('Z'), key(VK_GAMEPAD_B)}, place_walk, 0, 3, "undo", nullptr, "Undo a dig, fill, flag", 0, 1, do_undo},
     {"redo", {ctrl('Y'), none}, place_walk, 0, 0, nullptr, nullptr, "Redo what was undone", 0, 0, do_undo},
     {"danger", {key('X'), none}, place_walk, 0, 0, nullptr, nullptr, "Danger mark: your cell", 0, mark_danger, do_mark},
@@ -63,7 +76,7 @@ const walk_action walk_actions[] = {
     {"volume_up", {key(VK_OEM_6), none}, place_walk, 0, 0, nullptr, nullptr, "Sound louder", 0, +1, do_sound},
     {"mute", {key('M'), none}, place_walk, 0, 0, nullptr, nullptr, "Sound off, and on", 0, 0, do_sound},
     {"quit", {key(VK_ESCAPE), none}, place_view, first_kept | after_transfer, 1, "quit", nullptr, "Quit; asks if unsaved", 0, 0, do_quit},
-    {"close", {key(VK_ESCAPE), none}, place_map, fixed_inputs, 1, nullptr, "back", "Back out of a screen", 0, 0, do_close},
+    {"close", {key(VK_ESCAPE), none}, place_map | place_list, fixed_inputs, 1, nullptr, "back", "Back out of a screen", 0, 0, do_close},
 };
 const int walk_action_count = sizeof walk_actions / sizeof walk_actions[0];
 

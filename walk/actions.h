@@ -13,9 +13,10 @@ enum walk_place : unsigned char {
     place_help = 4,  // the help screen (H), over either
     place_menu = 8,  // the menu (F10) and its pages
     place_note = 16, // a note being typed: its keys type
+    place_list = 32, // the list of notes over the full map: its letters find
 };
 constexpr unsigned char place_walk = place_view | place_map;
-constexpr unsigned char place_anywhere = place_walk | place_help | place_menu | place_note;
+constexpr unsigned char place_anywhere = place_walk | place_help | place_menu | place_note | place_list;
 
 enum action_flag : unsigned char {
     held_repeats = 1,    // held down, it acts again at an even pace (the moves)
@@ -35,7 +36,8 @@ enum act_outcome {
 // What a row does: each kind has its handler (acts.h).
 enum action_kind : unsigned char {
     do_move, do_climb, do_map, do_flag, do_dig, do_undo, do_mark, do_note,
-    do_slot, do_transfer, do_zoom, do_fullscreen, do_texture, do_quit, do_close, do_nothing, do_sound,
+    do_slot, do_transfer, do_zoom, do_fullscreen, do_texture, do_quit, do_close, do_nothing,
+    do_map_zoom, do_centre, do_walk_shown, do_box, do_line, do_notes, do_list, do_picture, do_sound,
     action_kinds
 };
 // The values of the moves' rows, and of the zoom steps' (the zoom rows'

@@ -12,6 +12,7 @@
 #include "walk/cell_edits.h"
 #include "walk/key_bindings.h"
 #include "walk/map_slots.h"
+#include "walk/map_tools.h"
 #include "walk/marks.h"
 #include "walk/message_line.h"
 #include "walk/note_editor.h"
@@ -66,8 +67,25 @@ void sound_move(const action_call &call, move_outcome outcome, int x, int y, int
         rumble_pad(last_pad_used(), 0x9000, 0x5000, 140);
 }
 
+// On the full map the moves pan it: by an eighth of what it shows a press,
+// a cell each time a held key repeats.
+void pan_map(const action_call &call)
+{
+    const int east = call.value == move_left || call.value == turn_left ? -1
+                     : call.value == move_right || call.value == turn_right ? 1 : 0;
+    const int south = call.value == move_forward ? -1 : call.value == move_back ? 1 : 0;
+    if (call.glide)
+        show_full_map_part(map_view_panned(full_map_view(), east, south));
+    else
+        pan_full_map(east, south);
+}
+
 act_outcome act_move(const action_call &call)
 {
+    if (full_map_shown) {
+        pan_map(call);
+        return act_done;
+    }
     const double now = call.now_ms;
     const bool glide = call.glide;
     int x, y, level;
@@ -93,6 +111,7 @@ act_outcome act_climb(const action_call &call)
 {
     if (full_map_shown) {
         full_map_step_level(call.value == move_up ? +1 : -1);
+        drop_map_box();
         return act_done;
     }
     return act_move(call);
@@ -200,10 +219,76 @@ act_outcome act_quit(const action_call &)
     return act_done;
 }
 
-// Escape where something lies over the view: that thing goes.
+// Escape where something lies over the view: that thing goes; on the map
+// the list, then a box picked, then the map.
 act_outcome act_close(const action_call &)
 {
-    close_full_map();
+    if (note_list_shown())
+        close_note_list();
+    else if (map_box_size() > 0)
+        drop_map_box();
+    else
+        close_full_map();
+    return act_done;
+}
+
+act_outcome act_map_zoom(const action_call &call)
+{
+    zoom_full_map(call.value);
+    return act_done;
+}
+
+act_outcome act_centre(const action_call &)
+{
+    centre_full_map();
+    return act_done;
+}
+
+act_outcome act_walk_shown(const action_call &)
+{
+    toggle_walk_shows_map();
+    return act_done;
+}
+
+// A box of more than big_box_cells asks first: the same key again goes
+// ahead.
+act_outcome act_box(const action_call &call)
+{
+    const bool dig = call.value != 0;
+    const long cells = map_box_size();
+    char question[64], key[input_name_size];
+    const int asker = action_named(dig ? "dig_box" : "fill_box");
+    snprintf(question, sizeof question, "%s %ld cells? %s again goes ahead", dig ? "Dig" : "Fill", cells,
+             first_key_name(asker, key));
+    if (go_ahead_or_ask(asker, cells > big_box_cells, question))
+        change_map_box(dig);
+    return act_done;
+}
+
+act_outcome act_line(const action_call &call)
+{
+    change_line_pointed_at(call.value != 0, call.now_ms);
+    return act_done;
+}
+
+act_outcome act_notes(const action_call &)
+{
+    open_note_list();
+    return act_done;
+}
+
+act_outcome act_list(const action_call &call)
+{
+    if (call.value == 0)
+        show_chosen_note();
+    else
+        choose_listed_note(call.value);
+    return act_done;
+}
+
+act_outcome act_picture(const action_call &)
+{
+    write_shown_level_picture();
     return act_done;
 }
 
@@ -233,7 +318,8 @@ act_outcome act_sound(const action_call &call)
 // By kind, in the order of action_kind.
 act_outcome (*const handlers[])(const action_call &) = {
     act_move, act_climb, act_toggle_map, act_flag, act_dig, act_undo, act_mark, act_note,
-    act_slot, act_transfer, act_zoom, act_fullscreen, act_texture, act_quit, act_close, act_nothing, act_sound,
+    act_slot, act_transfer, act_zoom, act_fullscreen, act_texture, act_quit, act_close, act_nothing,
+    act_map_zoom, act_centre, act_walk_shown, act_box, act_line, act_notes, act_list, act_picture, act_sound,
 };
 static_assert(sizeof handlers / sizeof handlers[0] == action_kinds);
 

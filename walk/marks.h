@@ -1,6 +1,6 @@
 #pragma once
 // What the walker marks in the map beside the flags (which the map file
-// keeps): marks of two kinds and one-line notes, each on a cell, kept with
+// keeps): marks of two kinds and notes, each on a cell, kept with
 // the explored cells in map/<n>.seen.
 
 // A cell's marks, as bits.
@@ -22,7 +22,7 @@ bool toggle_mark(int x, int y, int level, cell_mark kind);
 
 // Notes: at most note_chars characters (Windows-1252), at most max_notes in
 // a map.
-constexpr int note_chars = 24;
+constexpr int note_chars = 80;
 constexpr int max_notes = 1024;
 // The cell's note, or null.
 const char *cell_note(int x, int y, int level);

@@ -2,11 +2,14 @@
 
 #include "walk/actions.h"
 #include "walk/automap.h"
+#include "walk/map_tools.h"
 #include "walk/note_editor.h"
 
 unsigned char current_place()
 {
     if (note_editor_open())
         return place_note;
+    if (full_map_shown && note_list_shown())
+        return place_list;
     return full_map_shown ? place_map : place_view;
 }

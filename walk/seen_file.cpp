@@ -21,11 +21,12 @@ namespace {
 //   (i32 each) and its look, degrees right and up (f32 each); then the
 //   marked cells (a u32 count, then each cell's index, u32, and kinds, u8)
 //   and the notes (a u32 count, then each cell's index, u32, the text's
-//   length, u8, and the text).
+//   length, u8, and the text); from version 4 a note may be longer.
 // Versions 1 and 2 are still read: what they do not hold stays as it was
 // (the walker's place) or is left empty (the marks and notes).
 constexpr char seen_magic[7] = {'U', 'D', 'A', 'S', 'E', 'E', 'N'};
-constexpr char seen_version = '3';
+constexpr char seen_version = '4';
+constexpr unsigned v3_note_chars = 24;
 constexpr DWORD v1_header_bytes = 8 + 3 * 4;
 constexpr DWORD v2_header_bytes = v1_header_bytes + 8;
 constexpr DWORD place_bytes = 4 * 4 + 2 * 4;
@@ -125,6 +126,7 @@ struct seen_troubles {
     const char *cut;    // what the file's end cut off, or null
     int bad_marks, marks_off_map, marks_past_room;
     int notes_off_map, empty_notes, long_notes, notes_with_nul, notes_past_room;
+    unsigned longest_note;  // the longest note the file's version holds
     bool bytes_past_end;
 };
 
@@ -194,7 +196,7 @@ bool read_marks(seen_reader &in, seen_troubles &troubles)
 }
 
 // The notes, each taken that names a cell of the map and holds 1 to
-// note_chars letters, none of them NUL.
+// longest_note letters (of the file's version), none of them NUL.
 bool read_notes(seen_reader &in, seen_troubles &troubles)
 {
     if (!in.has(4))
@@ -212,7 +214,7 @@ bool read_notes(seen_reader &in, seen_troubles &troubles)
             ++troubles.notes_off_map;
         } else if (chars == 0) {
             ++troubles.empty_notes;
-        } else if (chars > static_cast<unsigned>(note_chars)) {
+        } else if (chars > troubles.longest_note) {
             ++troubles.long_notes;
         } else if (std::memchr(text, 0, chars) != nullptr) {
             ++troubles.notes_with_nul;
@@ -269,6 +271,9 @@ bool add_trouble(const char *separator, const char *part)
 // kind of entry not taken: "" when nothing was.
 const char *name_troubles(const seen_troubles &t)
 {
+    char long_one[32], long_many[32];
+    snprintf(long_one, sizeof long_one, "note over %u letters", t.longest_note);
+    snprintf(long_many, sizeof long_many, "notes over %u letters", t.longest_note);
     troubles_text[0] = '\0';
     if (t.place)
         add_trouble("; ", t.place);
@@ -283,11 +288,10 @@ const char *name_troubles(const seen_troubles &t)
         {t.marks_past_room, "mark past room", "marks past room"},
         {t.notes_off_map, "note out of the map", "notes out of the map"},
         {t.empty_notes, "empty note", "empty notes"},
-        {t.long_notes, "note over 24 letters", "notes over 24 letters"},
+        {t.long_notes, long_one, long_many},
         {t.notes_with_nul, "note with a NUL", "notes with a NUL"},
         {t.notes_past_room, "note past room", "notes past room"},
     };
-    static_assert(note_chars == 24, "the reason names the longest note");
     bool listing = false, all_in = true;
     for (const auto &e : entries) {
         if (e.count == 0 || !all_in)
@@ -329,6 +333,7 @@ companion_take take_seen_file(const unsigned char *data, DWORD length, uint64_t 
     std::memcpy(explored_bits, data + header, explored_bytes);
     seen_reader in = {data + header + explored_bytes, data + length};
     seen_troubles troubles{};
+    troubles.longest_note = version == 3 ? v3_note_chars : static_cast<unsigned>(note_chars);
     if (version >= 3) {
         read_extras(in, troubles);
     } else {

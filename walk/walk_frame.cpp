@@ -10,6 +10,7 @@
 #include "walk/clock.h"
 #include "walk/explored.h"
 #include "walk/map_slots.h"
+#include "walk/map_tools.h"
 #include "walk/marks.h"
 #include "walk/message_line.h"
 #include "walk/note_editor.h"
@@ -49,7 +50,8 @@ void count_frame(double now)
 // the view; letting go hands it back to the walker's facing.
 void follow_look(double now)
 {
-    const bool held = key_pressed(VK_LBUTTON) != 0;
+    // On the full map the button moves the map and walks.
+    const bool held = !full_map_shown && key_pressed(VK_LBUTTON) != 0;
     if (held && !look_held) {
         look_from_x = mouse_x;
         look_from_y = mouse_y;
@@ -107,6 +109,7 @@ void draw_walk_over_render(const frame_box &)
         .note = full_map_shown ? full_map_note() : cell_note(walker_x, walker_y, walker_level),
     };
     draw_walk_hud(figures);
+    draw_map_tools();
     draw_note_editor();
     count_frame(now);
 }

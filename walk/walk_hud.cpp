@@ -9,11 +9,13 @@
 #include "walk/automap.h"
 #include "walk/explored.h"
 #include "walk/hints.h"
+#include "walk/letters.h"
 #include "walk/map_cells.h"
 #include "walk/map_colours.h"
 #include "walk/map_slots.h"
 #include "walk/marks.h"
 #include "walk/message_line.h"
+#include "walk/note_editor.h"
 #include "walk/overlays.h"
 #include "walk/walk_view.h"
 #include "walk/walker.h"
@@ -139,7 +141,8 @@ void boxed_line(const char *text, int y, const unsigned char rgb[3])
     const int length = static_cast<int>(std::strlen(text));
     const int x = centred_x(length);
     fill_box(x - 4, y - 13, x + 8 * length + 3, y, panel[0], panel[1], panel[2]);
-    text_c(text, x, y, rgb);
+    // A note may hold letters past 127.
+    draw_letters(text, x, y, rgb[0], rgb[1], rgb[2]);
 }
 
 }  // namespace
@@ -180,10 +183,18 @@ void draw_walk_hud(const hud_figures &figures)
         for (int i = 0; i < message_lines; ++i)
             boxed_line(lines[message_lines - 1 - i], hud_message_y + hud_line_step * i, hud_message_colour);
     }
+    // A note too long for one line with its name goes on two without it.
     if (figures.note && figures.note[0]) {
-        char line[8 + note_chars];
+        const int note_y = hud_note_y + hud_line_step * (message_lines > 1 ? 1 : 0);
+        char line[8 + note_chars], lines[2][note_line_chars + 1];
         snprintf(line, sizeof line, "NOTE: %s", figures.note);
-        boxed_line(line, hud_note_y + hud_line_step * (message_lines > 1 ? 1 : 0), hud_note_colour);
+        if (std::strlen(line) <= static_cast<size_t>(message_line_chars)) {
+            boxed_line(line, note_y, hud_note_colour);
+        } else {
+            const int count = split_note(figures.note, lines[0], lines[1]);
+            for (int i = 0; i < count; ++i)
+                boxed_line(lines[count - 1 - i], note_y + hud_line_step * i, hud_note_colour);
+        }
     }
     if (!full_map_shown)
         draw_minimap();

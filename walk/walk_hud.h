@@ -37,7 +37,8 @@ constexpr unsigned char hud_slot_chosen[3] = {255, 214, 120};
 constexpr int hud_message_y = 51;                // font_c, centred
 constexpr unsigned char hud_message_colour[3] = {255, 255, 0};
 // The note of the walker's cell (on the full map: the map's note), centred
-// over the message line, after "NOTE: ".
+// over the message line, after "NOTE: "; one too long for that on two
+// lines (split_note) without it, the second lower.
 constexpr int hud_line_step = 14;  // rows from one boxed line to the next above it
 constexpr int hud_note_y = hud_message_y + hud_line_step;  // font_c
 constexpr unsigned char hud_note_colour[3] = {255, 170, 235};

@@ -5,6 +5,7 @@
 #include "walk/acts.h"
 #include "walk/clock.h"
 #include "walk/key_bindings.h"
+#include "walk/map_tools.h"
 #include "walk/overlays.h"
 #include "walk/note_editor.h"
 #include "walk/questions.h"
@@ -99,6 +100,9 @@ bool apply_walk_keys()
     } late[most_late];
     int late_count = 0;
     int pressed_move = -1;
+    follow_map_pointer();
+    if (note_list_shown() && !drop_presses)
+        take_note_list_letters();
     for (key_press press; take_press(&press);) {
         // The note editor takes what was typed before this press; while it
         // stays open, the press types too, and stands only for the actions
@@ -106,6 +110,9 @@ bool apply_walk_keys()
         if (note_editor_open() && !drop_presses)
             take_typed_note(press.number);
         if (modifier_key(press.key))
+            continue;
+        // A walk to a clicked cell stops at any key, which does nothing else.
+        if (!drop_presses && !transferred && stop_walking_on_press())
             continue;
         const int action = action_of_press(press, current_place());
         if (!drop_presses && !transferred)
@@ -141,6 +148,8 @@ bool apply_walk_keys()
         if (act(late[i].action, now, false, 0, late[i].key) == act_window_lost)
             return false;
 
+    if (!transferred)
+        go_on_walking(now);
     let_go_of_released();
     if (held_count > 0 && !transferred && held[held_count - 1].key != pressed_move) {
         const held_key &last = held[held_count - 1];

@@ -122,6 +122,31 @@ protected:
         x = fresh;
     }
 
+    struct press {
+        KeySym sym;
+        KeySym held;  // a modifier held around it, or 0
+    };
+    // Sends the keys, then F12, which types nothing: its release marks the
+    // end of their messages, which are all handled by then. `sent` holds
+    // them alone.
+    bool type_keys(const std::vector<press> &presses)
+    {
+        sent.clear();
+        for (const press &p : presses) {
+            if (p.held)
+                key(p.held, true);
+            key(p.sym, true);
+            key(p.sym, false);
+            if (p.held)
+                key(p.held, false);
+        }
+        key(XK_F12, true);
+        key(XK_F12, false);
+        const bool ended = wait_for(WM_KEYUP, nullptr, [](const logged_message &m) { return m.wParam == VK_F12; });
+        pump();
+        return ended;
+    }
+
     void key_code(unsigned int code, bool down)
     {
         XTestFakeKeyEvent(x, code, down, CurrentTime);
@@ -487,6 +512,7 @@ TEST_F(platform_window, typed_keys_give_the_virtual_keys_and_characters_of_the_l
 {
     translating = true;
     const int none = -1;
+    const WPARAM unbound = 0xFF;  // a key that types but stands for no virtual key
     const struct {
         const char *layout;
         KeySym sym;   // the key, by its symbol in that layout
@@ -514,7 +540,15 @@ TEST_F(platform_window, typed_keys_give_the_virtual_keys_and_characters_of_the_l
         {"fr", XK_ampersand, XK_Shift_L, '1', '1'},
         {"fr", XK_eacute, 0, '2', 0xE9},
         {"fr", XK_e, XK_ISO_Level3_Shift, 'E', 0x80},  // the euro sign's place in Windows-1252
-        {"fr", XK_dead_circumflex, 0, 0, none},        // a dead key types nothing by itself
+        {"fr", XK_ugrave, 0, unbound, 0xF9},
+        // A dead key types nothing by itself, but comes as a key.
+        {"fr", XK_dead_circumflex, 0, unbound, none},
+        // Letters of keys that stand for no bindable key.
+        {"de", XK_udiaeresis, 0, unbound, 0xFC},
+        {"de", XK_odiaeresis, XK_Shift_L, unbound, 0xD6},
+        {"de", XK_adiaeresis, 0, unbound, 0xE4},
+        {"de", XK_ssharp, 0, unbound, 0xDF},
+        {"de", XK_z, 0, 'Z', 'z'},
     };
     std::string layout;
     for (const auto &row : rows) {
@@ -524,18 +558,7 @@ TEST_F(platform_window, typed_keys_give_the_virtual_keys_and_characters_of_the_l
         }
         const std::string what = std::string(row.layout) + " " + XKeysymToString(row.sym) +
                                  (row.held ? std::string(" with ") + XKeysymToString(row.held) : "");
-        sent.clear();
-        if (row.held)
-            key(row.held, true);
-        key(row.sym, true);
-        key(row.sym, false);
-        if (row.held)
-            key(row.held, false);
-        // F12 types nothing: its release marks the end of the row's messages.
-        key(XK_F12, true);
-        key(XK_F12, false);
-        ASSERT_TRUE(wait_for(WM_KEYUP, nullptr, [](const logged_message &m) { return m.wParam == VK_F12; })) << what;
-        pump();
+        ASSERT_TRUE(type_keys({{row.sym, row.held}})) << what;
         std::vector<int> characters;
         WPARAM vk = 0;
         for (size_t i = 0; i < sent.size(); i++) {
@@ -549,6 +572,57 @@ TEST_F(platform_window, typed_keys_give_the_virtual_keys_and_characters_of_the_l
         }
         EXPECT_EQ(vk, row.vk) << what;
         EXPECT_EQ(characters, row.character == none ? std::vector<int>{} : std::vector<int>{row.character}) << what;
+    }
+}
+
+// Dead keys compose with the key after it by the compose rules (the C
+// locale's here), and never take that key's own key-down: a dead key and
+// then E still give E's WM_KEYDOWN. A key the dead key does not combine
+// with types the dead key's own character and its own, as on Windows.
+TEST_F(platform_window, dead_keys_compose_with_the_next_key_and_keep_its_key_down)
+{
+    translating = true;
+    const WPARAM unbound = 0xFF;
+    const struct {
+        const char *layout;
+        const char *what;
+        std::vector<press> presses;
+        std::vector<WPARAM> downs;  // the key-downs, modifiers left out
+        std::vector<int> characters;
+    } rows[] = {
+        {"fr", "^ e", {{XK_dead_circumflex, 0}, {XK_e, 0}}, {unbound, 'E'}, {0xEA}},
+        {"fr", "^ shift+e", {{XK_dead_circumflex, 0}, {XK_e, XK_Shift_L}}, {unbound, 'E'}, {0xCA}},
+        {"fr", "diaeresis i", {{XK_dead_circumflex, XK_Shift_L}, {XK_i, 0}}, {unbound, 'I'}, {0xEF}},
+        {"fr", "^ x: both", {{XK_dead_circumflex, 0}, {XK_x, 0}}, {unbound, 'X'}, {'^', 'x'}},
+        {"fr", "^ space", {{XK_dead_circumflex, 0}, {XK_space, 0}}, {unbound, VK_SPACE}, {'^'}},
+        {"fr", "^ ^", {{XK_dead_circumflex, 0}, {XK_dead_circumflex, 0}}, {unbound, unbound}, {'^'}},
+        {"fr", "^ then an arrow, then e", {{XK_dead_circumflex, 0}, {XK_Left, 0}, {XK_e, 0}},
+         {unbound, VK_LEFT, 'E'}, {0xEA}},
+        {"fr", "^ Escape e", {{XK_dead_circumflex, 0}, {XK_Escape, 0}, {XK_e, 0}}, {unbound, VK_ESCAPE, 'E'},
+         {27, 'e'}},
+        // Composed, but beyond Windows-1252: nothing typed.
+        {"fr", "^ z", {{XK_dead_circumflex, 0}, {XK_z, 0}}, {unbound, 'Z'}, {}},
+        {"de", "acute shift+e", {{XK_dead_acute, 0}, {XK_e, XK_Shift_L}}, {unbound, 'E'}, {0xC9}},
+        {"de", "grave a", {{XK_dead_acute, XK_Shift_L}, {XK_a, 0}}, {unbound, 'A'}, {0xE0}},
+    };
+    std::string layout;
+    for (const auto &row : rows) {
+        if (layout != row.layout) {
+            change_keymap({"setxkbmap", row.layout});
+            layout = row.layout;
+        }
+        const std::string what = std::string(row.layout) + " " + row.what;
+        ASSERT_TRUE(type_keys(row.presses)) << what;
+        std::vector<WPARAM> downs;
+        std::vector<int> characters;
+        for (const logged_message &m : sent) {
+            if (m.message == WM_KEYDOWN && m.wParam != VK_SHIFT && m.wParam != VK_F12)
+                downs.push_back(m.wParam);
+            if (m.message == WM_CHAR)
+                characters.push_back(static_cast<int>(m.wParam));
+        }
+        EXPECT_EQ(downs, row.downs) << what;
+        EXPECT_EQ(characters, row.characters) << what;
     }
 }
 

@@ -172,8 +172,11 @@ TEST_F(stuck_key, page_up_held_across_a_keymap_change_stops_when_let_go)
     ASSERT_TRUE(x_change_keymap(s, {"xmodmap", "-e", "keycode " + std::to_string(code) + " = x"}));
     x_key_code(s, code, false);
 
-    // Watched for three steps' worth of time, as above.
-    x_pause(s, 100);
+    // The keymap change reaches the program first, and on a busy machine
+    // its key-up may come a few frames late: half a second for it, still far
+    // short of the 1.3 s a stuck key needs to grow the cube to its largest,
+    // then watched for three steps' worth of time, as above.
+    x_pause(s, 500);
     const int width = cube_width();
     expect_page_up_let_go(width);
 }

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "support/walk_fixture.h"
-#include "walk/marks.h"
 
 namespace {
 
@@ -131,10 +130,8 @@ class walk_play : public walk_fixture {
     {
         tap(XK_n);
         grab();
-        const int width = 8 * (6 + note_chars + 1);
         const unsigned char white[3] = {255, 255, 255};
-        EXPECT_EQ(0, line_mismatches("NOTE: " + note + "_", draw_text_c, (320 - width) / 2, view_bottom + 30, -1, 12,
-                                     white));
+        EXPECT_EQ(0, line_mismatches(note + "_", draw_text_c, 0, view_bottom + 33, -1, 12, white));
         tap(XK_Escape);
         ASSERT_TRUE(wait_for_message("Note dropped", 3000));
     }

@@ -165,6 +165,7 @@ class walk_fixture : public ::testing::Test {
     int full_map_at(int x, int y, int column, int row) const
     {
         int ox, oy;
+        centre_full_map();  // as the program's map opens
         full_map_origin(&ox, &oy);
         return at((x - ox) * map_cell_px + column, full_map_top - (y - oy) * map_cell_px - row);
     }
@@ -199,9 +200,10 @@ class walk_fixture : public ::testing::Test {
     int full_map_mismatches(int level) const
     {
         int ox, oy;
+        centre_full_map();  // as the program's map opens
         full_map_origin(&ox, &oy);
         auto covered = [](int x, int y) {
-            return (y >= full_map_top - 14 && x < 8 * 24) ||
+            return (y >= full_map_title_bottom && x < 8 * 24) ||
                    (x >= compass_centre_x - compass_radius && x <= compass_centre_x + compass_radius &&
                     y >= compass_centre_y - compass_radius) ||
                    (x >= level_cue_x - 3 && y >= level_cue_y[1] - 8 && y <= level_cue_y[0] + 2) || y <= hud_note_y;

@@ -23,9 +23,11 @@
 #include "walk/explored.h"
 #include "walk/key_bindings.h"
 #include "walk/map_slots.h"
+#include "walk/map_tools.h"
 #include "walk/marks.h"
 #include "walk/message_line.h"
 #include "walk/note_editor.h"
+#include "walk/note_list.h"
 #include "walk/questions.h"
 #include "walk/seen_file.h"
 #include "walk/walk_keys.h"
@@ -116,6 +118,9 @@ class walk_actions_test : public file_folder_test {
         walker_facing = north;
         settle_walker();
         close_full_map();
+        close_note_list();
+        drop_map_box();
+        walk_shows_map = false;
         // A note being typed is dropped as Escape drops it.
         window_proc(nullptr, WM_CHAR, 27, 0);
         take_typed_note();
@@ -167,6 +172,15 @@ void filled_and_undone()
     undo_edit();
 }
 
+// Notes on the walker's level and the one above, listed on the map.
+void two_notes_listed()
+{
+    open_full_map();
+    set_note(home, home, home, "here");
+    set_note(home, home, home + 1, "above");
+    open_note_list();
+}
+
 const action_case action_cases[] = {
     {"forward", nothing, [] { return walker_y == home - 1; }},
     {"back", nothing, [] { return walker_y == home + 1; }},
@@ -213,6 +227,23 @@ const action_case action_cases[] = {
     {"texture_3", nothing, [] { return texture_choice == 2; }},
     {"texture_4", nothing, [] { return texture_choice == 3; }},
     {"texture_5", [] { choose_texture(0); }, [] { return texture_choice == 4; }},
+    {"dig_line", [] { walker_y = home - 1; }, [] { return !rock(home, home - 2, home) && !rock(home, home - 3, home); }},
+    {"fill_line", nothing, [] { return rock(home, home - 1, home) && !rock(home, home + 1, home); }},
+    {"dig_box", [] { map_shown(); pick_map_box({home - 2, home - 2, home + 2, home + 2}, home); },
+     [] { return !rock(home - 2, home - 2, home) && !rock(home + 2, home + 2, home); }},
+    {"fill_box", [] { map_shown(); pick_map_box({home, home - 1, home + 1, home - 1}, home); },
+     [] { return rock(home, home - 1, home) && !rock(home, home, home); }},
+    {"map_zoom_in", [] { map_shown(); show_full_map_part({2, 0, 0}); }, [] { return full_map_view().cell_px == 4; }},
+    {"map_zoom_out", map_shown, [] { return full_map_view().cell_px == 2; }},
+    {"centre", [] { map_shown(); show_full_map_part({4, 0, 0}); },
+     [] { return full_map_view().column == map_view_centred(4, home, home).column; }},
+    {"walk_shown", map_shown, [] { return walk_shows_map; }},
+    {"notes", map_shown, [] { return note_list_shown(); }},
+    {"picture", map_shown, [] { return std::filesystem::exists("map/level" + std::to_string(home) + ".png"); }},
+    {"list_up", [] { two_notes_listed(); choose_listed_note(1); }, [] { return chosen_note_row() == 0; }},
+    {"list_down", two_notes_listed, [] { return chosen_note_row() == 1; }},
+    {"list_show", [] { two_notes_listed(); choose_listed_note(1); },
+     [] { return !note_list_shown() && full_map_level == home + 1; }},
     {"volume_down", [] { set_mix_volume(10); }, [] { return mix_volume() == 9 && said("Volume 9"); }},
     {"volume_up", [] { set_mix_volume(4); }, [] { return mix_volume() == 5 && said("Volume 5"); }},
     {"mute", [] { set_mix_muted(false); }, [] { return mix_muted() && said("Sound off: M turns it on"); }},

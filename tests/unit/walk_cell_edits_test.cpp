@@ -4,6 +4,7 @@
 // saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -226,6 +227,128 @@ TEST_F(cell_edits, the_cell_pointed_at_follows_the_look)
     look_walker(0, 45);
     change_cell_pointed_at(true, 0);
     EXPECT_EQ(dungeon_map[cell_index(50, 50, 51)], 0) << "dug above";
+}
+
+}  // namespace
+
+namespace {
+
+// A box: rock dug and open cells filled across it in one step, but never
+// the outer wall or the walker's cell; one undo gives back the map exactly.
+TEST_F(cell_edits, a_box_is_one_step_that_spares_the_outer_wall_and_the_walker)
+{
+    // An open room of 3 x 3 round the walker, a flag in it.
+    for (int y = 49; y <= 51; ++y)
+        for (int x = 49; x <= 51; ++x)
+            dungeon_map[cell_index(x, y, 50)] = 0;
+    flag_map[cell_index(49, 49, 50)] = 1;
+    const std::vector<unsigned char> before = state();
+    const struct {
+        map_box box;
+        int level;
+        bool dig;
+        int changed;
+    } rows[] = {
+        {{48, 48, 52, 52}, 50, true, 25 - 9},   // the rock round the room
+        {{48, 48, 52, 52}, 50, false, 9 - 1},   // the room but the walker's cell
+        {{-5, -5, 2, 1}, 50, true, 2},          // only (1, 1) and (2, 1) lie inside the wall
+        {{0, 0, map_size - 1, map_size - 1}, 0, true, 0},  // the bottom level is all wall
+        {{10, 10, 12, 12}, map_levels, true, 0},           // no such level
+    };
+    for (const auto &r : rows) {
+        ASSERT_EQ(change_box(r.box, r.level, r.dig), r.changed) << r.box.x0 << "," << r.box.y0 << " dig " << r.dig;
+        if (r.changed > 0) {
+            EXPECT_FALSE(state() == before);
+            undo_edit();
+        }
+        EXPECT_TRUE(state() == before) << "one undo takes back the whole box";
+    }
+    EXPECT_EQ(dungeon_map[cell_index(walker_x, walker_y, walker_level)], 0);
+
+    // A whole level dug, undone and done again, next to edits of one cell.
+    change_cell_pointed_at(true, 0);
+    const std::vector<unsigned char> one_dug = state();
+    const int interior = (map_size - 2) * (map_size - 2);
+    EXPECT_GT(change_box({0, 0, map_size - 1, map_size - 1}, 50, true), interior / 2);
+    const std::vector<unsigned char> all_dug = state();
+    for (int y = 0; y < map_size; ++y)
+        EXPECT_EQ(dungeon_map[cell_index(0, y, 50)], 1) << "the outer wall stays, row " << y;
+    undo_edit();
+    EXPECT_TRUE(state() == one_dug);
+    redo_edit();
+    EXPECT_TRUE(state() == all_dug);
+    undo_edit();
+    undo_edit();
+    EXPECT_TRUE(state() == before);
+
+    // Undoing a dig waits while the walker stands in a cell it dug.
+    change_box({48, 48, 52, 52}, 50, true);
+    stand(52, 52, 50, north);
+    const std::vector<unsigned char> dug = state();
+    undo_edit();
+    EXPECT_TRUE(state() == dug);
+    stand(50, 50, 50, north);
+    undo_edit();
+    EXPECT_TRUE(state() == before);
+}
+
+// More boxes than the history has room for: the oldest go whole, the
+// newest all undo.
+TEST_F(cell_edits, big_boxes_push_the_oldest_steps_out_whole)
+{
+    const map_box level_box = {0, 0, map_size - 1, map_size - 1};
+    const std::vector<unsigned char> before = state();
+    change_box(level_box, 60, true);
+    const std::vector<unsigned char> first = state();
+    change_box(level_box, 61, true);
+    undo_edit();
+    EXPECT_TRUE(state() == first);
+    undo_edit();
+    EXPECT_TRUE(state() == first) << "the first box fell out of the history whole";
+    EXPECT_FALSE(state() == before);
+    redo_edit();
+    undo_edit();
+    EXPECT_TRUE(state() == first);
+}
+
+// Shift+Delete and Shift+Insert: from the cell pointed at, away from the
+// walker, until the first cell already so, at most line_edit_cells.
+TEST_F(cell_edits, a_line_runs_until_the_first_cell_already_so)
+{
+    const struct {
+        int walker_row;
+        int open_at;  // a row north of the walker made open, -1 for none
+        bool dig;
+        int changed;
+    } rows[] = {
+        {50, 45, true, 4},                 // rows 49 to 46 dug
+        {50, -1, true, line_edit_cells},   // solid rock: 16 cells
+        {50, 49, true, 0},                 // open ahead: nothing to dig
+        {50, -1, false, 0},                // rock ahead: nothing to fill
+        {5, -1, true, 4},                  // rows 4 to 1: row 0 is the outer wall
+    };
+    for (const auto &r : rows) {
+        forget_edits();
+        std::memset(dungeon_map, 1, map_cells);
+        stand(50, r.walker_row, 50, north);
+        dungeon_map[cell_index(50, r.walker_row, 50)] = 0;
+        if (r.open_at >= 0)
+            dungeon_map[cell_index(50, r.open_at, 50)] = 0;
+        const std::vector<unsigned char> before = state();
+        EXPECT_EQ(change_line_pointed_at(r.dig, 0), r.changed) << "walker row " << r.walker_row;
+        for (int k = 1; k <= r.changed; ++k)
+            EXPECT_EQ(dungeon_map[cell_index(50, r.walker_row - k, 50)], 0) << k;
+        EXPECT_EQ(dungeon_map[cell_index(50, r.walker_row - r.changed - 1, 50)], r.open_at >= 0 ? 0 : 1);
+        if (r.changed > 0) {
+            undo_edit();
+            EXPECT_TRUE(state() == before) << "one undo takes back the line";
+        }
+    }
+    // A line filled goes back to the first rock.
+    for (int k = 1; k <= 3; ++k)
+        dungeon_map[cell_index(50, 5 - k, 50)] = 0;
+    EXPECT_EQ(change_line_pointed_at(false, 0), 3);
+    EXPECT_EQ(dungeon_map[cell_index(50, 4, 50)], 1);
 }
 
 }  // namespace

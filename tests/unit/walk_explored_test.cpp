@@ -99,7 +99,7 @@ TEST_F(automap, the_seen_file_brings_back_exactly_what_was_explored)
     const unsigned char *bytes = seen_companion.bytes(0x1234567890abcdefull, &length);
     const std::string whole(reinterpret_cast<const char *>(bytes), length);
     EXPECT_EQ(whole.size(), 28u + 1000000u + 24u + 4u + 4u) << "no marks and no notes";
-    EXPECT_EQ(whole.substr(0, 8), "UDASEEN3");
+    EXPECT_EQ(whole.substr(0, 8), "UDASEEN4");
     const std::string version_2 = "UDASEEN2" + whole.substr(8, 20) + whole.substr(28, 1000000);
     const std::string version_1 = "UDASEEN1" + whole.substr(8, 12) + whole.substr(28, 1000000);
 
@@ -119,7 +119,7 @@ TEST_F(automap, the_seen_file_brings_back_exactly_what_was_explored)
 }
 
 // Version 3 keeps where the walker stood and how it looked, the marks and
-// the notes.
+// the notes; version 4 notes of up to 80 letters.
 TEST_F(automap, the_seen_file_keeps_the_place_the_marks_and_the_notes)
 {
     open_cell(60, 61, 62);
@@ -166,9 +166,10 @@ std::string le32(uint32_t v)
     return out;
 }
 
-std::string seen_v3(const std::string &place, const std::string &marks, const std::string &notes)
+std::string seen_v3(const std::string &place, const std::string &marks, const std::string &notes,
+                    char version = '3')
 {
-    std::string file = "UDASEEN3" + le32(200) + le32(200) + le32(200) + le32(9) + le32(0);
+    std::string file = std::string("UDASEEN") + version + le32(200) + le32(200) + le32(200) + le32(9) + le32(0);
     std::string explored(1000000, '\0');
     explored[0] = 1;
     return file + explored + place + marks + notes;
@@ -227,6 +228,12 @@ TEST_F(automap, a_damaged_seen_file_gives_what_it_can_and_names_what_it_left_out
         {"a note of 25 letters",
          seen_v3(good_place, two_marks, le32(2) + note(open, std::string(25, 'a')) + note(7, "THERE")),
          "left out: 1 note over 24 letters", seen_place_kept, true, true, false, true},
+        {"a note of 80 letters in version 4",
+         seen_v3(good_place, two_marks, le32(2) + note(open, std::string(80, 'a')) + note(7, "THERE"), '4'), "",
+         seen_place_kept, true, true, true, true},
+        {"a note of 81 letters in version 4",
+         seen_v3(good_place, two_marks, le32(2) + note(open, std::string(81, 'a')) + note(7, "THERE"), '4'),
+         "left out: 1 note over 80 letters", seen_place_kept, true, true, false, true},
         {"a NUL in a note", seen_v3(good_place, two_marks, le32(2) + note(open, std::string("HE\0E", 4)) + note(7, "THERE")),
          "left out: 1 note with a NUL", seen_place_kept, true, true, false, true},
         {"two troubles", seen_v3(good_place, le32(2) + mark(open, 0) + mark(5, mark_way),
@@ -262,6 +269,16 @@ TEST_F(automap, a_damaged_seen_file_gives_what_it_can_and_names_what_it_left_out
         EXPECT_EQ(cell_note(7, 0, 0) != nullptr, r.second_note);
         EXPECT_LE(strlen(taken.reason), 49u) << "fits the message line after \"Map n loaded; \"";
     }
+    forget_marks();
+    ASSERT_TRUE(set_note(4, 5, 6, std::string(24, 'y').c_str()));
+    DWORD length = 0;
+    const unsigned char *short_bytes = seen_companion.bytes(9, &length);
+    std::string v3_short(reinterpret_cast<const char *>(short_bytes), length);
+    v3_short[7] = '3';
+    forget_marks();
+    const companion_take v3 = seen_companion.take(reinterpret_cast<const unsigned char *>(v3_short.data()), length, 9);
+    EXPECT_TRUE(v3.taken);
+    EXPECT_EQ(std::string(cell_note(4, 5, 6)), std::string(24, 'y')) << "a version 3 file's notes";
 }
 
 TEST_F(automap, a_seen_file_of_another_map_or_not_whole_is_not_taken)

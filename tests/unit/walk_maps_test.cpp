@@ -12,6 +12,7 @@
 #include "shell/input_state.h"
 #include "shell/render_window.h"
 #include "support/file_folder.h"
+#include "support/map_letters.h"
 #include "support/rock_maps.h"
 #include "walk/automap.h"
 #include "walk/explored.h"
@@ -25,30 +26,6 @@ namespace {
 
 constexpr int wx = 100, wy = 100, wl = 50;  // the walker
 
-// A cell's square as a picture, row 0 at the top, in these letters.
-int colour_of(char c)
-{
-    auto rgb = [](const unsigned char v[3]) { return v[0] << 16 | v[1] << 8 | v[2]; };
-    switch (c) {
-    case 'o': return rgb(map_open);
-    case 'f': return rgb(map_flag);
-    case 'x': return rgb(map_danger);
-    case 'w': return rgb(map_way);
-    case 'n': return rgb(map_note);
-    case 'u': return rgb(map_up);
-    case 'd': return rgb(map_down);
-    case 'r': return rgb(full_map_rock);
-    case '?': return rgb(full_map_unknown);
-    case 'g': return rgb(full_map_guide);
-    case 'W': return rgb(map_walker);
-    case '.': return rgb(map_walker_ground);
-    case 'R': return rgb(minimap_rock);
-    case 'U': return rgb(minimap_unknown);
-    case 'B': return rgb(minimap_outside);
-    default: return -1;
-    }
-}
-
 int pixel(int fx, int fy)
 {
     const unsigned char *p = frame_layer + 4 * (frame_width * fy + fx);
@@ -61,7 +38,7 @@ std::string square_mismatch(int left, int top, const char *const want[4])
     std::string wrong;
     for (int row = 0; row < map_cell_px; ++row)
         for (int column = 0; column < map_cell_px; ++column)
-            if (pixel(left + column, top - row) != colour_of(want[row][column]))
+            if (pixel(left + column, top - row) != map_letter_colour(want[row][column]))
                 wrong += " (" + std::to_string(column) + "," + std::to_string(row) + ") not " + want[row][column];
     return wrong;
 }
