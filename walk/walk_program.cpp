@@ -1,5 +1,7 @@
 #include "walk/walk_program.h"
 
+#include <cstdlib>
+
 #include "shell/input_state.h"
 #include "shell/pad.h"
 #include "walk/seen_file.h"
@@ -21,7 +23,9 @@ static void prepare_walk()
     keep_beside_maps(&seen_companion);
     pace_map_transfers(0, false);
     start_walk_sounds();
-    open_pads();  // none is found: the keyboard alone
+    // None is found: the keyboard alone. A pad left rumbling stops at the end.
+    if (open_pads())
+        atexit(close_pads);
 }
 
 // The pads' controls come as keys, and the sound device is kept playing,

@@ -2,6 +2,7 @@
 #include "walk/walk_sounds.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "shell/mixer.h"
 #include "shell/sound_out.h"
@@ -17,12 +18,23 @@ sound_clip clips[walk_sound_count];
 constexpr float widest_pan = 0.8f;
 constexpr float pi = 3.14159265358979f;
 
+// The device is given back before the process goes: a sound server's
+// thread still playing into it as the process ends may bring it down.
+void stop_walk_sounds()
+{
+    close_sound_out();
+    mix_stop_all();
+    for (sound_clip &clip : clips)
+        release_sound(&clip);
+}
+
 }  // namespace
 
 void start_walk_sounds()
 {
     load_sounds("uda_walk", sound_folder, sound_names, walk_sound_count, clips);
     open_sound_out("uda_walk");
+    atexit(stop_walk_sounds);
 }
 
 void keep_walk_sounds()
