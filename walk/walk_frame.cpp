@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "shell/frame_skeleton.h"
 #include "shell/input_state.h"
+#include "shell/pad.h"
 #include "shell/render_window.h"
 #include "shell/screen.h"
 #include "walk/actions.h"
@@ -35,6 +36,7 @@ double counting_since = -1;
 
 bool look_held = false;
 int look_from_x, look_from_y;
+bool stick_look = false;  // the pad's right stick turns the view
 
 void count_frame(double now)
 {
@@ -67,6 +69,18 @@ void follow_look(double now)
         release_look(now);
     }
     look_held = held;
+    if (held)
+        return;
+    // The stick looks as far as it is pushed; let go, the view comes back.
+    float x, y;
+    pad_right_stick(&x, &y);
+    if (x != 0 || y != 0) {
+        look_walker(x * look_yaw_limit, y * look_pitch_limit);
+        stick_look = true;
+    } else if (stick_look) {
+        release_look(now);
+        stick_look = false;
+    }
 }
 
 // The walk's part of a frame: the look that a held button gives, the cells

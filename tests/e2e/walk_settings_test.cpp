@@ -81,7 +81,7 @@ TEST_F(walk_settings, zoom_texture_and_slot_are_there_after_a_restart)
     const std::string ini = get(run_dir + "/uda_walk.ini");
     EXPECT_NE(std::string::npos, ini.find("[view]\nzoom=2\ntexture=3\n")) << ini;
     EXPECT_NE(std::string::npos, ini.find("[maps]\nslot=5\n")) << ini;
-    EXPECT_NE(std::string::npos, ini.find("\nforward=W,Up\n")) << ini;
+    EXPECT_NE(std::string::npos, ini.find("\nforward=W,Up,PadUp,LStickUp\n")) << ini;
 
     restart(640, 480);
     tap(XK_F3);

@@ -11,7 +11,10 @@
 #include <iterator>
 #include <string>
 
+#include "platform/testing.h"
 #include "shell/input_state.h"
+#include "shell/mixer.h"
+#include "shell/pad.h"
 #include "shell/render_window.h"
 #include "support/file_folder.h"
 #include "support/rock_maps.h"
@@ -257,9 +260,55 @@ const action_case action_cases[] = {
     {"list_down", two_notes_listed, [] { return chosen_note_row() == 1; }},
     {"list_show", [] { two_notes_listed(); choose_listed_note(1); },
      [] { return !note_list_shown() && full_map_level == home + 1; }},
+    {"volume_down", [] { set_mix_volume(10); }, [] { return mix_volume() == 9 && said("Volume 9"); }},
+    {"volume_up", [] { set_mix_volume(4); }, [] { return mix_volume() == 5 && said("Volume 5"); }},
+    {"mute", [] { set_mix_muted(false); }, [] { return mix_muted() && said("Sound off: M turns it on"); }},
     {"quit", nothing, quit_posted},
     {"close", map_shown, [] { return !full_map_shown; }},
 };
+
+const action_case *case_of(const char *action)
+{
+    for (const action_case &row : action_cases)
+        if (std::strcmp(row.action, action) == 0)
+            return &row;
+    return nullptr;
+}
+
+// What a virtual pad is set to for each of its controls to be down.
+struct pad_control {
+    int key;
+    WORD buttons;
+    BYTE left_trigger, right_trigger;
+    SHORT left_x, left_y;
+};
+constexpr pad_control pad_controls[] = {
+    {VK_GAMEPAD_A, XINPUT_GAMEPAD_A, 0, 0, 0, 0},
+    {VK_GAMEPAD_B, XINPUT_GAMEPAD_B, 0, 0, 0, 0},
+    {VK_GAMEPAD_X, XINPUT_GAMEPAD_X, 0, 0, 0, 0},
+    {VK_GAMEPAD_Y, XINPUT_GAMEPAD_Y, 0, 0, 0, 0},
+    {VK_GAMEPAD_LEFT_SHOULDER, XINPUT_GAMEPAD_LEFT_SHOULDER, 0, 0, 0, 0},
+    {VK_GAMEPAD_RIGHT_SHOULDER, XINPUT_GAMEPAD_RIGHT_SHOULDER, 0, 0, 0, 0},
+    {VK_GAMEPAD_DPAD_UP, XINPUT_GAMEPAD_DPAD_UP, 0, 0, 0, 0},
+    {VK_GAMEPAD_DPAD_DOWN, XINPUT_GAMEPAD_DPAD_DOWN, 0, 0, 0, 0},
+    {VK_GAMEPAD_DPAD_LEFT, XINPUT_GAMEPAD_DPAD_LEFT, 0, 0, 0, 0},
+    {VK_GAMEPAD_DPAD_RIGHT, XINPUT_GAMEPAD_DPAD_RIGHT, 0, 0, 0, 0},
+    {VK_GAMEPAD_VIEW, XINPUT_GAMEPAD_BACK, 0, 0, 0, 0},
+    {VK_GAMEPAD_MENU, XINPUT_GAMEPAD_START, 0, 0, 0, 0},
+    {VK_GAMEPAD_LEFT_TRIGGER, 0, 255, 0, 0, 0},
+    {VK_GAMEPAD_RIGHT_TRIGGER, 0, 0, 255, 0, 0},
+    {VK_GAMEPAD_LEFT_THUMBSTICK_UP, 0, 0, 0, 0, 30000},
+    {VK_GAMEPAD_LEFT_THUMBSTICK_DOWN, 0, 0, 0, 0, -30000},
+    {VK_GAMEPAD_LEFT_THUMBSTICK_LEFT, 0, 0, 0, -30000, 0},
+    {VK_GAMEPAD_LEFT_THUMBSTICK_RIGHT, 0, 0, 0, 30000, 0},
+};
+
+void set_pad(int pad, const pad_control &c)
+{
+    test_pad_buttons(pad, c.buttons);
+    test_pad_triggers(pad, c.left_trigger, c.right_trigger);
+    test_pad_sticks(pad, c.left_x, c.left_y, 0, 0);
+}
 
 TEST_F(walk_actions_test, each_action_acts_on_its_default_key)
 {
@@ -333,6 +382,45 @@ TEST_F(walk_actions_test, the_keys_page_takes_the_next_key_and_swaps_only_when_i
     keys_page_choice = keys_page_line_count() - 2;
     press("menu_enter");
     EXPECT_TRUE(bindings_are_default());
+}
+
+// The pad's controls that the table binds act as their rows' keys do: each
+// one down and let go on a virtual pad, read as the walk reads the pads.
+TEST_F(walk_actions_test, each_pad_control_of_the_table_acts_as_its_row_s_key)
+{
+    ASSERT_TRUE(open_pads());
+    const int pad = test_plug_in_pad();
+    ASSERT_GE(pad, 0);
+    int bound = 0;
+    for (int a = 0; a < walk_action_count; ++a)
+        for (const walk_input &input : walk_actions[a].defaults) {
+            if (input.kind != input_key || !is_pad_key(input.code))
+                continue;
+            const pad_control *control = nullptr;
+            for (const pad_control &c : pad_controls)
+                if (c.key == input.code)
+                    control = &c;
+            ASSERT_NE(control, nullptr) << walk_actions[a].name;
+            const action_case *c = case_of(walk_actions[a].name);
+            ASSERT_NE(c, nullptr) << walk_actions[a].name;
+            reset();
+            c->before();
+            // Shift held on the keyboard meanwhile changes nothing.
+            window_proc(nullptr, WM_KEYDOWN, VK_SHIFT, 0);
+            set_pad(pad, *control);
+            read_pad_keys(press_pad_key);
+            EXPECT_TRUE(pad_key_down(input.code)) << walk_actions[a].name;
+            EXPECT_TRUE(apply_walk_keys());
+            window_proc(nullptr, WM_KEYUP, VK_SHIFT, 0);
+            set_pad(pad, pad_control{});
+            read_pad_keys(press_pad_key);
+            EXPECT_FALSE(pad_key_down(input.code)) << walk_actions[a].name;
+            EXPECT_TRUE(c->after()) << walk_actions[a].name << " by the pad";
+            ++bound;
+        }
+    EXPECT_GT(bound, 0);
+    test_unplug_pad(pad);
+    close_pads();
 }
 
 // Where the player is decides: the moves do nothing on the full map, and
