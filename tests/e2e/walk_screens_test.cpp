@@ -131,7 +131,7 @@ TEST_F(walk_screens, a_key_chosen_on_the_keys_page_acts_and_the_old_one_does_not
     EXPECT_EQ(0, figures_mismatches(ahead, facing)) << "K steps forward";
     std::ifstream in(run_dir + "/uda_walk.ini", std::ios::binary);
     const std::string ini((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NE(std::string::npos, ini.find("\nforward=K,Up\n")) << ini;
+    EXPECT_NE(std::string::npos, ini.find("\nforward=K,Up,PadUp,LStickUp\n")) << ini;
 }
 
 }  // namespace
