@@ -56,6 +56,7 @@ struct action_call {
 
 // Two keys, then two of a pad's controls.
 constexpr int action_inputs = 4;
+constexpr int keyboard_inputs = 2;
 
 struct walk_action {
     const char *name;

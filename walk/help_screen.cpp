@@ -7,6 +7,7 @@
 #include "frame/lines.h"
 #include "text/text_draw.h"
 #include "walk/actions.h"
+#include "walk/automap.h"
 #include "walk/key_bindings.h"
 #include "walk/hud_look.h"
 
@@ -17,13 +18,15 @@ namespace {
 constexpr int bottom_row_y = 30;  // the lowest a line goes, clear of the footer
 constexpr int most_step = 11, least_step = 9;
 
-// The lines the help screen shows: one a row that has words, a group of
-// like rows (the slots, the zooms) on one.
+// The lines the help screen shows: one a row that has words and acts where
+// the help was opened (the view or the full map), a group of like rows (the
+// slots, the zooms) on one. All of them would not fit one screen.
 int help_rows(int rows[])
 {
+    const unsigned char here = full_map_shown ? place_map : place_view;
     int count = 0;
     for (int a = 0; a < walk_action_count; a += group_size(a))
-        if (walk_actions[a].help)
+        if (walk_actions[a].help && (walk_actions[a].places & here))
             rows[count++] = a;
     return count;
 }
@@ -61,7 +64,9 @@ void draw_help_screen()
         const int a = rows[i], x = help_column_x[i / per_column], y = help_first_row_y - step * (i % per_column);
         char keys[keys_text_size];
         const int n = group_size(a);
-        line_a(n > 1 ? keys_text(a, n, keys) : action_keys_text(a, keys), x, y, hud_figures_colour);
+        // The keyboard's keys: the pad's controls are in the manual, and
+        // would not fit beside them.
+        line_a(n > 1 ? keys_text(a, n, keys) : action_keys_text(a, keys, keyboard_inputs), x, y, hud_figures_colour);
         line_a(walk_actions[a].help, x + help_keys_width, y, help_words_colour);
     }
     char footer[64], help_key[keys_text_size], close_key[keys_text_size];
