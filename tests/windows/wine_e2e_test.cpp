@@ -516,7 +516,7 @@ TEST_F(wine, uda_walk_exe_keeps_its_settings_in_uda_walk_ini)
     x_end(s);
     std::ifstream in(folder / "uda_walk.ini", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(0u, text.rfind("[view]\r\nzoom=3\r\n; the player's\r\ntexture=2\r\n[keys]\r\nforward=K\r\nback=S,Down\r\n", 0))
+    EXPECT_EQ(0u, text.rfind("[view]\r\nzoom=3\r\n; the player's\r\ntexture=2\r\n[keys]\r\nforward=K\r\nback=S,Down,PadDown,LStickDown\r\n", 0))
         << text;
     EXPECT_NE(std::string::npos, text.find("\r\n[maps]\r\nslot=0\r\n")) << text;
     int beside = 0;
