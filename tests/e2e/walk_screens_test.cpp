@@ -117,9 +117,7 @@ TEST_F(walk_screens, a_key_chosen_on_the_keys_page_acts_and_the_old_one_does_not
     tap(XK_Escape);
     ASSERT_TRUE(menu_is(false));
 
-    int facing = 0;
-    while (facing < 4 && !open(start.x + facing_offset[facing][0], start.y + facing_offset[facing][1], start.level))
-        ++facing;
+    const int facing = first_open_facing();
     ASSERT_LT(facing, 4);
     turn_to(north, facing);
     tap(XK_w);
