@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "shell/pad.h"
+
 unsigned char key_down[256];
 unsigned key_presses[256];
 int mouse_x, mouse_y;
@@ -167,6 +169,13 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         if (alt_keys_taken && wParam < 256 && wParam != VK_MENU && !(lParam & (1L << 30)))
             queue_press(static_cast<int>(wParam),
                         static_cast<unsigned char>(modifiers_held() | ((lParam & (1L << 29)) ? press_alt : 0)));
+        // F10 is the program's menu key: the system's menu mode stays away.
+        if (alt_keys_taken && wParam == VK_F10)
+            return 0;
+        break;
+    case WM_SYSKEYUP:
+        if (alt_keys_taken && wParam == VK_F10)
+            return 0;
         break;
     case WM_SYSCHAR:
         if (alt_keys_taken)
@@ -201,8 +210,19 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 int key_pressed(int virtual_key)
 {
+    // The system knows no pad as keys: the pads' own state says.
+    if (is_pad_key(virtual_key))
+        return pad_key_down(virtual_key) ? 1 : 0;
     // The most significant bit: down at the moment of the call.
     return (GetAsyncKeyState(virtual_key) & 0x8000) ? 1 : 0;
+}
+
+void press_pad_key(int virtual_key)
+{
+    // A pad's control stands alone: a key held on the keyboard meanwhile
+    // is no modifier of it.
+    ++key_presses[virtual_key];
+    queue_press(virtual_key, 0);
 }
 
 int key_released(int virtual_key)

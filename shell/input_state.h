@@ -62,6 +62,9 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 // messages the window has had: 1 down, 0 up. key_released, the complement,
 // completes the pair; no program calls it.
 int key_pressed(int virtual_key);
+// A pad's control that went down (shell/pad.h), counted and queued as a
+// key-down message is, with no modifier.
+void press_pad_key(int virtual_key);
 int key_released(int virtual_key);
 
 // While the program has no window (a zoom switch closes one and opens the

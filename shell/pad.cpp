@@ -1,7 +1,9 @@
 // The pads: XInput's two calls, looked up in the first module that loads.
 #include "shell/pad.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 typedef DWORD(WINAPI *get_state_call)(DWORD user, XINPUT_STATE *state);
 typedef DWORD(WINAPI *set_state_call)(DWORD user, XINPUT_VIBRATION *vibration);
@@ -103,4 +105,131 @@ void close_pads()
     module_name = "";
     get_state = nullptr;
     set_state = nullptr;
+}
+
+// ---- the controls as keys ------------------------------------------------------
+
+static constexpr int pad_key_count = last_pad_key - first_pad_key + 1;
+static bool keys_down[pad_count][pad_key_count];
+static pad_state last_read[pad_count];
+static double looked_for_at[pad_count];  // when a pad not plugged in was last looked for
+static int last_used = -1;
+static constexpr double look_again_ms = 500;
+
+static const struct {
+    WORD button;
+    int key;
+} button_keys[] = {
+    {XINPUT_GAMEPAD_A, VK_GAMEPAD_A},
+    {XINPUT_GAMEPAD_B, VK_GAMEPAD_B},
+    {XINPUT_GAMEPAD_X, VK_GAMEPAD_X},
+    {XINPUT_GAMEPAD_Y, VK_GAMEPAD_Y},
+    {XINPUT_GAMEPAD_RIGHT_SHOULDER, VK_GAMEPAD_RIGHT_SHOULDER},
+    {XINPUT_GAMEPAD_LEFT_SHOULDER, VK_GAMEPAD_LEFT_SHOULDER},
+    {XINPUT_GAMEPAD_DPAD_UP, VK_GAMEPAD_DPAD_UP},
+    {XINPUT_GAMEPAD_DPAD_DOWN, VK_GAMEPAD_DPAD_DOWN},
+    {XINPUT_GAMEPAD_DPAD_LEFT, VK_GAMEPAD_DPAD_LEFT},
+    {XINPUT_GAMEPAD_DPAD_RIGHT, VK_GAMEPAD_DPAD_RIGHT},
+    {XINPUT_GAMEPAD_START, VK_GAMEPAD_MENU},
+    {XINPUT_GAMEPAD_BACK, VK_GAMEPAD_VIEW},
+    {XINPUT_GAMEPAD_LEFT_THUMB, VK_GAMEPAD_LEFT_THUMBSTICK_BUTTON},
+    {XINPUT_GAMEPAD_RIGHT_THUMB, VK_GAMEPAD_RIGHT_THUMBSTICK_BUTTON},
+};
+
+// A stick counts as a key pushed half-way, and as let go under a third of
+// the way, so that a thumb resting near the line does not flicker; only its
+// stronger axis counts, so a diagonal is one direction.
+static constexpr int stick_press = 16384, stick_let_go = 10923;
+static constexpr int trigger_press = 128, trigger_let_go = 64;
+
+static bool past(int value, bool was_down, int press, int let_go)
+{
+    return value >= (was_down ? let_go : press);
+}
+
+static void stick_keys(const bool *was, bool *now, SHORT x, SHORT y, int up_key)
+{
+    // up, down, right, left follow each other in the codes
+    const int ax = x < 0 ? -(x + 1) : x, ay = y < 0 ? -(y + 1) : y;
+    const bool vertical = ay >= ax;
+    const int up = up_key - first_pad_key;
+    now[up] = vertical && y > 0 && past(ay, was[up], stick_press, stick_let_go);
+    now[up + 1] = vertical && y < 0 && past(ay, was[up + 1], stick_press, stick_let_go);
+    now[up + 2] = !vertical && x > 0 && past(ax, was[up + 2], stick_press, stick_let_go);
+    now[up + 3] = !vertical && x < 0 && past(ax, was[up + 3], stick_press, stick_let_go);
+}
+
+static void keys_of(const pad_state &pad, const bool *was, bool *now)
+{
+    for (int k = 0; k < pad_key_count; ++k)
+        now[k] = false;
+    if (!pad.connected)
+        return;
+    for (const auto &b : button_keys)
+        now[b.key - first_pad_key] = (pad.buttons & b.button) != 0;
+    const int left = VK_GAMEPAD_LEFT_TRIGGER - first_pad_key, right = VK_GAMEPAD_RIGHT_TRIGGER - first_pad_key;
+    now[left] = past(pad.left_trigger, was[left], trigger_press, trigger_let_go);
+    now[right] = past(pad.right_trigger, was[right], trigger_press, trigger_let_go);
+    stick_keys(was, now, pad.left_x, pad.left_y, VK_GAMEPAD_LEFT_THUMBSTICK_UP);
+    stick_keys(was, now, pad.right_x, pad.right_y, VK_GAMEPAD_RIGHT_THUMBSTICK_UP);
+}
+
+void read_pad_keys(void (*press)(int virtual_key))
+{
+    const double now_time = now_ms();
+    for (int user = 0; user < pad_count; ++user) {
+        if (!last_read[user].connected && now_time - looked_for_at[user] < look_again_ms)
+            continue;
+        last_read[user] = read_pad(user);
+        if (!last_read[user].connected)
+            looked_for_at[user] = now_time;
+        bool now[pad_key_count];
+        keys_of(last_read[user], keys_down[user], now);
+        for (int k = 0; k < pad_key_count; ++k) {
+            const bool went_down = now[k] && !keys_down[user][k];
+            keys_down[user][k] = now[k];
+            if (went_down) {
+                last_used = user;
+                press(first_pad_key + k);
+            }
+        }
+    }
+}
+
+bool pad_key_down(int virtual_key)
+{
+    if (!is_pad_key(virtual_key))
+        return false;
+    for (const auto &pad : keys_down)
+        if (pad[virtual_key - first_pad_key])
+            return true;
+    return false;
+}
+
+bool any_pad_key_down()
+{
+    for (int key = first_pad_key; key <= last_pad_key; ++key)
+        if (pad_key_down(key))
+            return true;
+    return false;
+}
+
+int last_pad_used() { return last_used; }
+
+void pad_right_stick(float *x, float *y)
+{
+    *x = *y = 0;
+    // The pad last used first, then any other that is plugged in.
+    for (int i = 0; i < pad_count; ++i) {
+        const pad_state &pad = last_read[((last_used < 0 ? 0 : last_used) + i) % pad_count];
+        const float dead = XINPUT_GAMEPAD_RIGHT_THUMB_DEADZONE;
+        const float size = std::sqrt(float(pad.right_x) * pad.right_x + float(pad.right_y) * pad.right_y);
+        if (!pad.connected || size <= dead)
+            continue;
+        // From the dead zone's edge to the rim, 0 to 1, so the look starts smoothly.
+        const float scale = std::min(1.0f, (size - dead) / (32767.0f - dead)) / size;
+        *x = pad.right_x * scale;
+        *y = pad.right_y * scale;
+        return;
+    }
 }

@@ -25,3 +25,19 @@ pad_state read_pad(int user);
 void rumble_pad(int user, WORD low, WORD high, int milliseconds);
 void stop_rumble_when_due();
 void close_pads();
+
+// The pads' controls as keys, VK_GAMEPAD_* (the sticks' and triggers' past
+// a dead zone), pressed and let go as the pads move: read_pad_keys, each
+// frame, hands each control that went down to `press`, and key_pressed
+// answers for them from then on. A pad unplugged lets go of all its
+// controls. Pads that are not plugged in are looked for twice a second.
+constexpr int first_pad_key = VK_GAMEPAD_A, last_pad_key = VK_GAMEPAD_RIGHT_THUMBSTICK_LEFT;
+inline bool is_pad_key(int virtual_key) { return virtual_key >= first_pad_key && virtual_key <= last_pad_key; }
+void read_pad_keys(void (*press)(int virtual_key));
+bool pad_key_down(int virtual_key);
+bool any_pad_key_down();
+// The pad a control last went down on, -1 before any.
+int last_pad_used();
+// The right stick past its dead zone, of the pad last used or else another, -1 to 1 with y
+// up; 0, 0 at rest.
+void pad_right_stick(float *x, float *y);

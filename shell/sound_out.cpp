@@ -14,6 +14,7 @@ static WAVEHDR headers[sound_ring_buffers];
 static int16_t buffers[sound_ring_buffers][sound_buffer_frames * 2];
 static int next_to_write = 0;
 static int written = 0;  // written and not yet seen done
+static bool silent[sound_ring_buffers];  // nothing played when each was mixed
 
 // At first three buffers ahead (17 ms); one more each time the device ran
 // dry, and one fewer after about ten seconds that it did not.
@@ -124,8 +125,18 @@ void keep_sound_out_full()
         --ahead;
         played_since_dry = 0;
     }
+    // A sound that starts after silence need not wait behind the silence
+    // written ahead: that is taken back, and the sound is written first.
+    bool all_silent = written > 0;
+    for (int i = 0; i < written; ++i)
+        all_silent = all_silent && silent[(next_to_write - written + i + sound_ring_buffers) % sound_ring_buffers];
+    if (all_silent && mix_voices_playing() > 0) {
+        waveOutReset(wave_out);
+        written = 0;
+    }
     while (written < ahead) {
         WAVEHDR &header = headers[next_to_write];
+        silent[next_to_write] = mix_voices_playing() == 0;
         mix_frames(buffers[next_to_write], sound_buffer_frames);
         if (waveOutWrite(wave_out, &header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
             give_back(sound_ring_buffers);

@@ -11,7 +11,8 @@ struct sound_out_result {
 };
 
 // 256 frames, about 6 ms a buffer: a sound started now is heard after the
-// buffers already written, a few of them.
+// buffers already written, a few of them; after silence, at once, as the
+// silence written ahead is taken back (waveOutReset) for it.
 constexpr int sound_buffer_frames = 256;
 constexpr int sound_ring_buffers = 16;
 

@@ -37,7 +37,8 @@ enum act_outcome {
 enum action_kind : unsigned char {
     do_move, do_climb, do_map, do_flag, do_dig, do_undo, do_mark, do_note,
     do_slot, do_transfer, do_zoom, do_fullscreen, do_texture, do_quit, do_close, do_nothing,
-    do_map_zoom, do_centre, do_walk_shown, do_box, do_line, do_notes, do_list, do_picture,
+    do_map_zoom, do_centre, do_walk_shown, do_box, do_line, do_notes, do_list, do_picture, do_sound,
+    do_help, do_menu, do_menu_move, do_menu_change, do_menu_enter, do_menu_click,
     action_kinds
 };
 // The values of the moves' rows, and of the zoom steps' (the zoom rows'
@@ -53,8 +54,9 @@ struct action_call {
     int key;         // its virtual-key code, 0 for a repeat
 };
 
-// A key and another; the pad's controls are meant to add theirs.
-constexpr int action_inputs = 2;
+// Two keys, then two of a pad's controls.
+constexpr int action_inputs = 4;
+constexpr int keyboard_inputs = 2;
 
 struct walk_action {
     const char *name;

@@ -4,18 +4,24 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/mixer.h"
+#include "shell/pad.h"
 #include "shell/render_window.h"
 #include "shell/screen.h"
 #include "walk/automap.h"
 #include "walk/cell_edits.h"
+#include "walk/help_screen.h"
 #include "walk/key_bindings.h"
 #include "walk/map_slots.h"
 #include "walk/map_tools.h"
 #include "walk/marks.h"
+#include "walk/menu_screen.h"
 #include "walk/message_line.h"
 #include "walk/note_editor.h"
 #include "walk/questions.h"
+#include "walk/walk_sounds.h"
 #include "walk/walker.h"
+#include "walk/zoom_switch.h"
 #include "world/state.h"
 
 namespace {
@@ -31,6 +37,37 @@ void report_move(move_outcome outcome, const char *where)
     } else {
         say("Blocked: edge of the map");
     }
+}
+
+// The cell a move goes to, where a bump sounds from.
+void cell_of_move(int move, int *x, int *y, int *level)
+{
+    const int *ahead = facing_step[walker_facing], *right = facing_step[(walker_facing + 1) % 4];
+    const int along = move == move_forward ? 1 : move == move_back ? -1 : 0;
+    const int side = move == move_right ? 1 : move == move_left ? -1 : 0;
+    *x = walker_x + along * ahead[0] + side * right[0];
+    *y = walker_y + along * ahead[1] + side * right[1];
+    *level = walker_level + (move == move_up ? 1 : move == move_down ? -1 : 0);
+}
+
+// A held key against rock tries again every frame: one bump sounds, and
+// rumbles, at a time.
+constexpr double bump_again_ms = 450;
+double last_bump_ms = -bump_again_ms;
+
+void sound_move(const action_call &call, move_outcome outcome, int x, int y, int level)
+{
+    if (outcome == move_done) {
+        play_walk_sound(call.value == turn_left || call.value == turn_right ? sound_turn : sound_step);
+        return;
+    }
+    if (call.glide && call.now_ms - last_bump_ms < bump_again_ms)
+        return;
+    last_bump_ms = call.now_ms;
+    play_walk_sound_at(sound_bump, x, y, level);
+    // The pad that walked into the rock feels it; a key's bump leaves the pads alone.
+    if (is_pad_key(call.key) || (call.key == 0 && any_pad_key_down()))
+        rumble_pad(last_pad_used(), 0x9000, 0x5000, 140);
 }
 
 // On the full map the moves pan it: by an eighth of what it shows a press,
@@ -54,16 +91,20 @@ act_outcome act_move(const action_call &call)
     }
     const double now = call.now_ms;
     const bool glide = call.glide;
+    int x, y, level;
+    cell_of_move(call.value, &x, &y, &level);
+    move_outcome outcome = move_done;
     switch (call.value) {
-    case move_forward: report_move(step_walker(+1, now, glide), "ahead"); break;
-    case move_back: report_move(step_walker(-1, now, glide), "behind"); break;
-    case move_left: report_move(strafe_walker(-1, now, glide), "to the left"); break;
-    case move_right: report_move(strafe_walker(+1, now, glide), "to the right"); break;
+    case move_forward: report_move(outcome = step_walker(+1, now, glide), "ahead"); break;
+    case move_back: report_move(outcome = step_walker(-1, now, glide), "behind"); break;
+    case move_left: report_move(outcome = strafe_walker(-1, now, glide), "to the left"); break;
+    case move_right: report_move(outcome = strafe_walker(+1, now, glide), "to the right"); break;
     case turn_left: turn_walker(-1, now, glide); clear_message(); break;
     case turn_right: turn_walker(+1, now, glide); clear_message(); break;
-    case move_up: report_move(climb_walker(+1, now, glide), "above"); break;
-    case move_down: report_move(climb_walker(-1, now, glide), "below"); break;
+    case move_up: report_move(outcome = climb_walker(+1, now, glide), "above"); break;
+    case move_down: report_move(outcome = climb_walker(-1, now, glide), "below"); break;
     }
+    sound_move(call, outcome, x, y, level);
     return act_done;
 }
 
@@ -121,6 +162,7 @@ act_outcome act_mark(const action_call &call)
         snprintf(text, sizeof text, set ? "%s mark set here" : "%s mark taken away",
                  kind == mark_danger ? "Danger" : "Way");
     say(text);
+    play_walk_sound(!set && !(before & kind) ? sound_failure : sound_mark);
     return act_done;
 }
 
@@ -173,6 +215,31 @@ act_outcome act_texture(const action_call &call)
     return act_done;
 }
 
+act_outcome act_help(const action_call &)
+{
+    help_shown = !help_shown;
+    return act_done;
+}
+
+act_outcome act_menu(const action_call &)
+{
+    if (menu_shown)
+        close_menu();
+    else
+        open_menu();
+    return act_done;
+}
+
+act_outcome act_menu_move(const action_call &call)
+{
+    menu_move(call.value);
+    return act_done;
+}
+
+act_outcome act_menu_change(const action_call &call) { return menu_change(call.value, call.key); }
+act_outcome act_menu_enter(const action_call &call) { return menu_enter(call.key); }
+act_outcome act_menu_click(const action_call &call) { return menu_click(call.key); }
+
 act_outcome act_quit(const action_call &)
 {
     if (quit_or_ask())
@@ -180,11 +247,15 @@ act_outcome act_quit(const action_call &)
     return act_done;
 }
 
-// Escape where something lies over the view: that thing goes; on the map
-// the list, then a box picked, then the map.
+// Escape where something lies over the view: the topmost thing goes; on
+// the map the list, then a box picked, then the map.
 act_outcome act_close(const action_call &)
 {
-    if (note_list_shown())
+    if (help_shown)
+        help_shown = false;
+    else if (menu_shown)
+        menu_back();
+    else if (note_list_shown())
         close_note_list();
     else if (map_box_size() > 0)
         drop_map_box();
@@ -256,33 +327,37 @@ act_outcome act_picture(const action_call &)
 // The drag look is the frame's, which follows the held button.
 act_outcome act_nothing(const action_call &) { return act_done; }
 
+// The volume a step down or up, or mute and back; each change is heard at
+// the level it leaves.
+act_outcome act_sound(const action_call &call)
+{
+    char text[64], key[input_name_size];
+    if (call.value == 0) {
+        set_mix_muted(!mix_muted());
+        if (mix_muted())
+            snprintf(text, sizeof text, "Sound off: %s turns it on", first_key_name(action_named("mute"), key));
+        else
+            snprintf(text, sizeof text, "Sound on, volume %d", mix_volume());
+    } else {
+        set_mix_volume(mix_volume() + call.value);
+        snprintf(text, sizeof text, mix_muted() ? "Volume %d, sound off" : "Volume %d", mix_volume());
+    }
+    say(text);
+    play_walk_sound(sound_menu_move);
+    return act_done;
+}
+
 // By kind, in the order of action_kind.
 act_outcome (*const handlers[])(const action_call &) = {
     act_move, act_climb, act_toggle_map, act_flag, act_dig, act_undo, act_mark, act_note,
     act_slot, act_transfer, act_zoom, act_fullscreen, act_texture, act_quit, act_close, act_nothing,
-    act_map_zoom, act_centre, act_walk_shown, act_box, act_line, act_notes, act_list, act_picture,
+    act_map_zoom, act_centre, act_walk_shown, act_box, act_line, act_notes, act_list, act_picture, act_sound,
+    act_help, act_menu, act_menu_move, act_menu_change, act_menu_enter, act_menu_click,
 };
 static_assert(sizeof handlers / sizeof handlers[0] == action_kinds);
 
 }  // namespace
 
-act_outcome switch_zoom(int zoom, int key)
-{
-    char text[64];
-    if (zoom < 1) {
-        say("Zoom 1 is the smallest");
-        return act_done;
-    }
-    // Zoom 1 opens on any screen: there is nothing smaller to offer.
-    const zoom_fit fit = fit_zoom(zoom);
-    if (!fit.fits && zoom > 1) {
-        snprintf(text, sizeof text, "Zoom %d needs %d x %d; the screen has %d x %d", zoom, fit.width, fit.height,
-                 fit.room_width, fit.room_height);
-        say(text);
-        return act_done;
-    }
-    return reopen_at_zoom(zoom, key) ? act_reopened : act_window_lost;
-}
 
 
 act_outcome act_on(int action, const action_call &call) { return handlers[walk_actions[action].kind](call); }

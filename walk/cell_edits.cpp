@@ -5,6 +5,7 @@
 
 #include "walk/explored.h"
 #include "walk/message_line.h"
+#include "walk/walk_sounds.h"
 #include "walk/walker.h"
 #include "world/voxel_map.h"
 
@@ -213,6 +214,7 @@ void toggle_flag_pointed_at(double now_ms)
     if (!cell_is_open(x, y, level)) {
         snprintf(text, sizeof text, "Rock %s: no flag", where(x, y, level));
         say(text);
+        play_walk_sound_at(sound_failure, x, y, level);
         return;
     }
     begin_step(edit_flag, 1);
@@ -222,6 +224,7 @@ void toggle_flag_pointed_at(double now_ms)
     after_change(c);
     end_step();
     say(flag == 1 ? "Flag set" : "Flag taken away");
+    play_walk_sound_at(flag == 1 ? sound_flag_set : sound_flag_take, x, y, level);
 }
 
 dig_outcome change_cell_pointed_at(bool dig, double now_ms)
@@ -234,11 +237,13 @@ dig_outcome change_cell_pointed_at(bool dig, double now_ms)
     const char *direction = where(x, y, level);
     if (outcome != dig_done) {
         say_refusal(outcome, dig, direction);
+        play_walk_sound_at(sound_failure, x, y, level);
         return outcome;
     }
     char text[64];
     snprintf(text, sizeof text, dig ? "Dug out the rock %s" : "Filled the cell %s", direction);
     say(text);
+    play_walk_sound_at(dig ? sound_dig : sound_fill, x, y, level);
     return outcome;
 }
 
@@ -262,12 +267,14 @@ int change_line_pointed_at(bool dig, double now_ms)
     end_step();
     if (changed == 0) {
         say_refusal(first, dig, direction);
+        play_walk_sound_at(sound_failure, x, y, level);
         return 0;
     }
     char text[64];
     snprintf(text, sizeof text, dig ? "Dug out %d cell%s %s" : "Filled %d cell%s %s", changed,
              changed == 1 ? "" : "s", direction);
     say(text);
+    play_walk_sound_at(dig ? sound_dig : sound_fill, x, y, level);
     return changed;
 }
 
@@ -278,6 +285,7 @@ int change_box(const map_box &box, int level, bool dig)
     char text[64];
     if (level < 0 || level >= map_levels || cut.x0 > cut.x1 || cut.y0 > cut.y1) {
         say(dig ? "Nothing to dig: no cells in the box" : "Nothing to fill: no cells in the box");
+        play_walk_sound(sound_failure);
         return 0;
     }
     begin_step(dig ? edit_box_dig : edit_box_fill, static_cast<int>(map_box_cells(cut)));
@@ -305,6 +313,7 @@ int change_box(const map_box &box, int level, bool dig)
     else
         snprintf(text, sizeof text, dig ? "Dug out %d cell%s" : "Filled %d cell%s", changed, changed == 1 ? "" : "s");
     say(text);
+    play_walk_sound(changed == 0 ? sound_failure : dig ? sound_dig : sound_fill);
     return changed;
 }
 
@@ -314,6 +323,7 @@ static void step_through_history(bool back)
 {
     if (back ? history_done == 0 : history_done == history_count) {
         say(back ? "Nothing to undo" : "Nothing to redo");
+        play_walk_sound(sound_failure);
         return;
     }
     const edit_step &step = entry(back ? history_done - 1 : history_done);
@@ -322,6 +332,7 @@ static void step_through_history(bool back)
     if (buries_walker(step, state)) {
         snprintf(text, sizeof text, "Cannot %s the %s: you stand there", back ? "undo" : "redo", kind_names[step.kind]);
         say(text);
+        play_walk_sound(sound_failure);
         return;
     }
     for (int i = 0; i < step.count; ++i)
@@ -329,6 +340,14 @@ static void step_through_history(bool back)
     history_done += back ? -1 : 1;
     snprintf(text, sizeof text, "%s the %s", back ? "Undid" : "Redid", kind_names[step.kind]);
     say(text);
+    // From the cell it changed; a line's or a box's from all around.
+    if (step.count == 1) {
+        int x, y, level;
+        cell_at_index(change(step.first).index, &x, &y, &level);
+        play_walk_sound_at(sound_undo, x, y, level);
+    } else {
+        play_walk_sound(sound_undo);
+    }
 }
 
 void undo_edit() { step_through_history(true); }

@@ -183,12 +183,12 @@ const char *first_key_name(int action, char out[input_name_size])
     return input_file_name(input, out);
 }
 
-const char *action_keys_text(int action, char out[keys_text_size])
+const char *action_keys_text(int action, char out[keys_text_size], int inputs)
 {
     out[0] = '\0';
     size_t used = 0;
     char name[input_name_size];
-    for (int s = 0; s < action_inputs && used < keys_text_size; ++s) {
+    for (int s = 0; s < inputs && used < keys_text_size; ++s) {
         const walk_input input = bound_input(action, s);
         if (input.kind != input_none)
             used += static_cast<size_t>(

@@ -48,5 +48,6 @@ const char *keys_text(int first, int count, char out[keys_text_size]);
 // The first input bound to the action, by the file's name ("Escape"), for
 // the messages that tell of it; "" when none is.
 const char *first_key_name(int action, char out[input_name_size]);
-// Every input of one action, the screen's names joined with ", ".
-const char *action_keys_text(int action, char out[keys_text_size]);
+// Every input of one action (or its first `inputs`), the screen's names
+// joined with ", ".
+const char *action_keys_text(int action, char out[keys_text_size], int inputs = action_inputs);

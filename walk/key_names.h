@@ -5,8 +5,8 @@
 #include "shell/input_state.h"
 
 // A key (or a mouse button: its virtual-key code) with the modifier keys
-// that must be held with it (press_modifier bits). The pad's controls are
-// meant to come as a kind of their own.
+// that must be held with it (press_modifier bits). A pad's controls are
+// keys too, Windows' VK_GAMEPAD_* codes (shell/pad.h), with no modifiers.
 enum input_kind : unsigned char { input_none, input_key };
 struct walk_input {
     input_kind kind;

@@ -9,6 +9,7 @@
 #include "walk/marks.h"
 #include "walk/message_line.h"
 #include "walk/seen_file.h"
+#include "walk/walk_sounds.h"
 #include "walk/walker.h"
 #include "world/map_files.h"
 
@@ -50,6 +51,7 @@ bool save_chosen_map()
     refresh_save_slots();
     if (saved.outcome != map_done) {
         say(saved.reason);
+        play_walk_sound(sound_failure);
         return saved.outcome != map_refused;
     }
     loaded_map = chosen_map;
@@ -60,6 +62,7 @@ bool save_chosen_map()
     char text[64];
     snprintf(text, sizeof text, "Map %d saved", chosen_map);
     say(saved.companion_reason[0] ? saved.companion_reason : saved.reason[0] ? saved.reason : text);
+    play_walk_sound(saved.companion_reason[0] || saved.reason[0] ? sound_failure : sound_save);
     return true;
 }
 
@@ -98,6 +101,7 @@ bool load_chosen_map()
     refresh_save_slots();  // a map copied in by hand lights up, one taken away goes dim
     if (loaded.outcome != map_done) {
         say(loaded.reason);
+        play_walk_sound(sound_failure);
         return loaded.outcome != map_refused;
     }
     loaded_map = chosen_map;
@@ -116,5 +120,6 @@ bool load_chosen_map()
     else
         snprintf(text, sizeof text, "Map %d loaded%s", chosen_map, where);
     say(text);
+    play_walk_sound(loaded.companion_reason[0] ? sound_failure : sound_load);
     return true;
 }

@@ -3,16 +3,21 @@
 #include "platform/platform.h"
 #include "shell/frame_skeleton.h"
 #include "shell/input_state.h"
+#include "shell/pad.h"
 #include "shell/render_window.h"
 #include "shell/screen.h"
+#include "walk/actions.h"
 #include "walk/automap.h"
 #include "walk/clock.h"
 #include "walk/explored.h"
+#include "walk/help_screen.h"
 #include "walk/map_slots.h"
 #include "walk/map_tools.h"
 #include "walk/marks.h"
+#include "walk/menu_screen.h"
 #include "walk/message_line.h"
 #include "walk/note_editor.h"
+#include "walk/overlays.h"
 #include "walk/sight.h"
 #include "walk/walk_hud.h"
 #include "walk/walk_view.h"
@@ -31,6 +36,7 @@ double counting_since = -1;
 
 bool look_held = false;
 int look_from_x, look_from_y;
+bool stick_look = false;  // the pad's right stick turns the view
 
 void count_frame(double now)
 {
@@ -48,8 +54,8 @@ void count_frame(double now)
 // the view; letting go hands it back to the walker's facing.
 void follow_look(double now)
 {
-    // On the full map the button moves the map and walks.
-    const bool held = !full_map_shown && key_pressed(VK_LBUTTON) != 0;
+    // Over the full map, the menu or the help screen the button is theirs.
+    const bool held = current_place() == place_view && key_pressed(VK_LBUTTON) != 0;
     if (held && !look_held) {
         look_from_x = mouse_x;
         look_from_y = mouse_y;
@@ -63,6 +69,18 @@ void follow_look(double now)
         release_look(now);
     }
     look_held = held;
+    if (held)
+        return;
+    // The stick looks as far as it is pushed; let go, the view comes back.
+    float x, y;
+    pad_right_stick(&x, &y);
+    if (x != 0 || y != 0) {
+        look_walker(x * look_yaw_limit, y * look_pitch_limit);
+        stick_look = true;
+    } else if (stick_look) {
+        release_look(now);
+        stick_look = false;
+    }
 }
 
 // The walk's part of a frame: the look that a held button gives, the cells
@@ -96,6 +114,9 @@ void draw_walk_over_render(const frame_box &)
     };
     draw_walk_hud(figures);
     draw_map_tools();
+    menu_follow_pointer();
+    draw_menu();
+    draw_help_screen();
     draw_note_editor();
     count_frame(now);
 }

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr unsigned char panel[3] = {22, 26, 38};
-constexpr unsigned char panel_edge[3] = {70, 82, 118};
+constexpr const unsigned char (&panel)[3] = hud_panel;
+constexpr const unsigned char (&panel_edge)[3] = hud_panel_edge;
 constexpr unsigned char title_colour[3] = {255, 255, 255};
 constexpr unsigned char help_colour[3] = {190, 196, 210};
 constexpr unsigned char minimap_edge[3] = {110, 110, 130};

@@ -3,6 +3,7 @@
 // the walker's figures, one at the bottom with the keys, a message line
 // above the bottom panel, and the minimap in the view's top-right corner.
 #include "frame/frame_layers.h"
+#include "walk/hud_look.h"
 #include "walk/map_cells.h"
 
 // The backdrop: both panels, and the view's part in the colour the fog
@@ -23,9 +24,7 @@ void draw_walk_hud(const hud_figures &figures);
 // Where the lines go, as the text routines take them.
 constexpr int hud_title_y = 238;                 // font_c, white
 constexpr int hud_figures_x = 4, hud_figures_y = 223;  // font_a: column, row, level, facing
-constexpr unsigned char hud_figures_colour[3] = {255, 214, 120};
 constexpr int hud_counts_x = 172, hud_counts_y = 217;  // font_b, upright: map, slots, cells, frames/s
-constexpr unsigned char hud_counts_colour[3] = {140, 210, 255};
 // The map line: "MAP 3* 0123456789  CELLS 92  FPS 60". First the slot in
 // play ("-" before any save or load), with a star when the map has changed
 // since; then the slot digits 0-9, bright where map/<n>.map exists, the
@@ -64,6 +63,3 @@ constexpr unsigned char compass_needle_colour[3] = {255, 60, 40};
 constexpr int level_cue_x = 268, level_cue_y[2] = {153, 143};  // UP, DOWN
 constexpr unsigned char level_cue_open[3] = {120, 235, 120};
 constexpr unsigned char level_cue_rock[3] = {200, 100, 90};
-
-// The left edge that centres a font_c line of this many characters.
-constexpr int centred_x(int characters) { return (frame_width - 8 * characters) / 2; }

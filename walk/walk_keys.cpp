@@ -5,6 +5,7 @@
 #include "walk/acts.h"
 #include "walk/clock.h"
 #include "walk/key_bindings.h"
+#include "walk/keys_page.h"
 #include "walk/map_tools.h"
 #include "walk/overlays.h"
 #include "walk/note_editor.h"
@@ -116,6 +117,11 @@ bool apply_walk_keys()
         // A walk to a clicked cell stops at any key, which does nothing else.
         if (!drop_presses && !transferred && stop_walking_on_press())
             continue;
+        // The Keys page waits for a key: this one is the action's.
+        if (keys_page_waiting && !drop_presses && !transferred) {
+            keys_page_take(press);
+            continue;
+        }
         const int action = action_of_press(press, current_place());
         if (!drop_presses && !transferred)
             question_heard(action);

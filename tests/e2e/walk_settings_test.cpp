@@ -81,7 +81,7 @@ TEST_F(walk_settings, zoom_texture_and_slot_are_there_after_a_restart)
     const std::string ini = get(run_dir + "/uda_walk.ini");
     EXPECT_NE(std::string::npos, ini.find("[view]\nzoom=2\ntexture=3\n")) << ini;
     EXPECT_NE(std::string::npos, ini.find("[maps]\nslot=5\n")) << ini;
-    EXPECT_NE(std::string::npos, ini.find("\nforward=W,Up\n")) << ini;
+    EXPECT_NE(std::string::npos, ini.find("\nforward=W,Up,PadUp,LStickUp\n")) << ini;
 
     restart(640, 480);
     tap(XK_F3);
@@ -98,9 +98,7 @@ TEST_F(walk_settings, a_key_bound_in_the_file_acts_and_the_old_one_does_not)
 {
     put(run_dir + "/uda_walk.ini", "[keys]\nforward=K\nback=S\n");
     restart();
-    int facing = 0;
-    while (facing < 4 && !open(start.x + facing_offset[facing][0], start.y + facing_offset[facing][1], start.level))
-        ++facing;
+    const int facing = first_open_facing();
     ASSERT_LT(facing, 4);
     turn_to(north, facing);
     tap(XK_w);

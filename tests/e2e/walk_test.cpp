@@ -185,9 +185,7 @@ TEST_F(walk, a_held_left_button_looks_around_and_letting_go_looks_ahead_again)
 
 TEST_F(walk, space_shows_a_flag_cube_in_the_cell_in_front_and_takes_it_away)
 {
-    int facing = 0;
-    while (facing < 4 && !open(start.x + facing_offset[facing][0], start.y + facing_offset[facing][1], start.level))
-        ++facing;
+    const int facing = first_open_facing();
     ASSERT_LT(facing, 4);
     turn_to(north, facing);
     grab();
@@ -205,9 +203,7 @@ TEST_F(walk, space_shows_a_flag_cube_in_the_cell_in_front_and_takes_it_away)
 
 TEST_F(walk, f11_then_f12_keep_a_flag_through_a_map_file)
 {
-    int facing = 0;
-    while (facing < 4 && !open(start.x + facing_offset[facing][0], start.y + facing_offset[facing][1], start.level))
-        ++facing;
+    const int facing = first_open_facing();
     ASSERT_LT(facing, 4);
     const frame_cell ahead = {start.x + facing_offset[facing][0], start.y + facing_offset[facing][1], start.level};
     turn_to(north, facing);
@@ -613,9 +609,7 @@ TEST_F(walk, the_compass_follows_the_facing_and_the_cues_tell_up_and_down)
 // walker's arrow.
 TEST_F(walk, a_flag_ahead_shows_on_the_minimap_and_standing_on_it_hides_nothing)
 {
-    int facing = 0;
-    while (facing < 4 && !open(start.x + facing_offset[facing][0], start.y + facing_offset[facing][1], start.level))
-        ++facing;
+    const int facing = first_open_facing();
     ASSERT_LT(facing, 4);
     turn_to(north, facing);
     const int ax = facing_offset[facing][0], ay = facing_offset[facing][1];
@@ -642,9 +636,7 @@ TEST_F(walk, a_flag_ahead_shows_on_the_minimap_and_standing_on_it_hides_nothing)
 // GL context needs the flag's texture again.
 TEST_F(walk, the_flag_cube_stands_out_from_every_wall_texture)
 {
-    int facing = 0;
-    while (facing < 4 && !open(start.x + facing_offset[facing][0], start.y + facing_offset[facing][1], start.level))
-        ++facing;
+    const int facing = first_open_facing();
     ASSERT_LT(facing, 4);
     turn_to(north, facing);
     auto check = [&](const std::string &name) {

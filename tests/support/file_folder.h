@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 class file_folder_test : public ::testing::Test {
@@ -20,10 +21,18 @@ class file_folder_test : public ::testing::Test {
 
     void SetUp() override
     {
-        // Other runs may share the temporary folder.
-        folder = std::filesystem::temp_directory_path() /
-                 ("uda_files_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        // Other runs, and tests started at the same tick in other processes
+        // (Wine's clock is coarse), share the temporary folder: a name
+        // already taken draws another.
+        std::random_device random;
+        bool made = false;
+        for (int tries = 0; tries < 100 && !made; ++tries) {
+            folder = std::filesystem::temp_directory_path() /
+                     ("uda_files_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
+                      "_" + std::to_string(random()));
+            made = std::filesystem::create_directory(folder);
+        }
+        ASSERT_TRUE(made) << folder;
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder);
     }

@@ -324,6 +324,15 @@ class walk_fixture : public ::testing::Test {
             tap(XK_Right);
     }
     bool open(int x, int y, int l) const { return dungeon_map[cell_index(x, y, l)] == 0; }
+    // The first way (north, east, south, west) from the start cell to an open
+    // one; 4 when all four are rock.
+    int first_open_facing() const
+    {
+        int facing = 0;
+        while (facing < 4 && !open(start.x + facing_offset[facing][0], start.y + facing_offset[facing][1], start.level))
+            ++facing;
+        return facing;
+    }
 
     // The flag cube's yellow, as the view shows it lit and dimmed, which no
     // wall texture has.

@@ -46,6 +46,11 @@ std::string x_copy_run_folder(const char *from_dir)
     fs::copy(from / "bmp_cube", fs::path(pattern) / "bmp_cube", fs::copy_options::recursive, error);
     if (error)
         return "";
+    // The walk's sounds, where the folder has them (uda's alone has none).
+    if (fs::exists(from / "sounds"))
+        fs::copy(from / "sounds", fs::path(pattern) / "sounds", fs::copy_options::recursive, error);
+    if (error)
+        return "";
     fs::create_directory(fs::path(pattern) / "map", error);
     return error ? "" : pattern;
 }
@@ -116,6 +121,9 @@ bool x_start_program(x_session &s, const char *display_name, const char *run_dir
             unsetenv("DISPLAY");
         else
             setenv("DISPLAY", display.c_str(), 1);
+        // A device that plays nowhere, so that only the tests that ask for
+        // sound (through the environment below) meet a missing one.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         for (std::string &word : s.environment)
             putenv(word.data());
         execv(argv[0], argv.data());

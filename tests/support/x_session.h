@@ -39,7 +39,7 @@ struct x_picture {
 // The display to use: $DISPLAY, or "" when none is set.
 std::string x_default_display();
 
-// A fresh folder holding copies of the run folder's bmp_cube/ and map/
+// A fresh folder holding copies of the run folder's bmp_cube/, sounds/ and map/
 // (from: another run folder than UDA_RUN_DIR), for tests that change the
 // files the program reads. Empty string on failure.
 std::string x_copy_run_folder(const char *from = nullptr);

@@ -11,7 +11,10 @@
 #include <iterator>
 #include <string>
 
+#include "platform/testing.h"
 #include "shell/input_state.h"
+#include "shell/mixer.h"
+#include "shell/pad.h"
 #include "shell/render_window.h"
 #include "support/file_folder.h"
 #include "support/rock_maps.h"
@@ -20,10 +23,13 @@
 #include "walk/clock.h"
 #include "walk/cell_edits.h"
 #include "walk/explored.h"
+#include "walk/help_screen.h"
 #include "walk/key_bindings.h"
+#include "walk/keys_page.h"
 #include "walk/map_slots.h"
 #include "walk/map_tools.h"
 #include "walk/marks.h"
+#include "walk/menu_screen.h"
 #include "walk/message_line.h"
 #include "walk/note_editor.h"
 #include "walk/note_list.h"
@@ -118,6 +124,8 @@ class walk_actions_test : public file_folder_test {
         walker_facing = north;
         settle_walker();
         close_full_map();
+        help_shown = false;
+        close_menu();
         close_note_list();
         drop_map_box();
         walk_shows_map = false;
@@ -227,6 +235,14 @@ const action_case action_cases[] = {
     {"texture_3", nothing, [] { return texture_choice == 2; }},
     {"texture_4", nothing, [] { return texture_choice == 3; }},
     {"texture_5", [] { choose_texture(0); }, [] { return texture_choice == 4; }},
+    {"help", nothing, [] { return help_shown; }},
+    {"menu", nothing, [] { return menu_shown && menu_choice == 0; }},
+    {"menu_up", open_menu, [] { return menu_choice == item_quit; }},  // round to the last
+    {"menu_down", open_menu, [] { return menu_choice == 1; }},
+    {"menu_less", [] { open_menu(); menu_move(1); chosen_map = 0; }, [] { return chosen_map == 9; }},
+    {"menu_more", [] { open_menu(); menu_move(2); }, [] { return chosen_map == 1; }},
+    {"menu_enter", open_menu, [] { return !menu_shown; }},  // Resume
+    {"menu_click", open_menu, [] { return menu_shown; }},   // not on a line
     {"dig_line", [] { walker_y = home - 1; }, [] { return !rock(home, home - 2, home) && !rock(home, home - 3, home); }},
     {"fill_line", nothing, [] { return rock(home, home - 1, home) && !rock(home, home + 1, home); }},
     {"dig_box", [] { map_shown(); pick_map_box({home - 2, home - 2, home + 2, home + 2}, home); },
@@ -244,9 +260,55 @@ const action_case action_cases[] = {
     {"list_down", two_notes_listed, [] { return chosen_note_row() == 1; }},
     {"list_show", [] { two_notes_listed(); choose_listed_note(1); },
      [] { return !note_list_shown() && full_map_level == home + 1; }},
+    {"volume_down", [] { set_mix_volume(10); }, [] { return mix_volume() == 9 && said("Volume 9"); }},
+    {"volume_up", [] { set_mix_volume(4); }, [] { return mix_volume() == 5 && said("Volume 5"); }},
+    {"mute", [] { set_mix_muted(false); }, [] { return mix_muted() && said("Sound off: M turns it on"); }},
     {"quit", nothing, quit_posted},
     {"close", map_shown, [] { return !full_map_shown; }},
 };
+
+const action_case *case_of(const char *action)
+{
+    for (const action_case &row : action_cases)
+        if (std::strcmp(row.action, action) == 0)
+            return &row;
+    return nullptr;
+}
+
+// What a virtual pad is set to for each of its controls to be down.
+struct pad_control {
+    int key;
+    WORD buttons;
+    BYTE left_trigger, right_trigger;
+    SHORT left_x, left_y;
+};
+constexpr pad_control pad_controls[] = {
+    {VK_GAMEPAD_A, XINPUT_GAMEPAD_A, 0, 0, 0, 0},
+    {VK_GAMEPAD_B, XINPUT_GAMEPAD_B, 0, 0, 0, 0},
+    {VK_GAMEPAD_X, XINPUT_GAMEPAD_X, 0, 0, 0, 0},
+    {VK_GAMEPAD_Y, XINPUT_GAMEPAD_Y, 0, 0, 0, 0},
+    {VK_GAMEPAD_LEFT_SHOULDER, XINPUT_GAMEPAD_LEFT_SHOULDER, 0, 0, 0, 0},
+    {VK_GAMEPAD_RIGHT_SHOULDER, XINPUT_GAMEPAD_RIGHT_SHOULDER, 0, 0, 0, 0},
+    {VK_GAMEPAD_DPAD_UP, XINPUT_GAMEPAD_DPAD_UP, 0, 0, 0, 0},
+    {VK_GAMEPAD_DPAD_DOWN, XINPUT_GAMEPAD_DPAD_DOWN, 0, 0, 0, 0},
+    {VK_GAMEPAD_DPAD_LEFT, XINPUT_GAMEPAD_DPAD_LEFT, 0, 0, 0, 0},
+    {VK_GAMEPAD_DPAD_RIGHT, XINPUT_GAMEPAD_DPAD_RIGHT, 0, 0, 0, 0},
+    {VK_GAMEPAD_VIEW, XINPUT_GAMEPAD_BACK, 0, 0, 0, 0},
+    {VK_GAMEPAD_MENU, XINPUT_GAMEPAD_START, 0, 0, 0, 0},
+    {VK_GAMEPAD_LEFT_TRIGGER, 0, 255, 0, 0, 0},
+    {VK_GAMEPAD_RIGHT_TRIGGER, 0, 0, 255, 0, 0},
+    {VK_GAMEPAD_LEFT_THUMBSTICK_UP, 0, 0, 0, 0, 30000},
+    {VK_GAMEPAD_LEFT_THUMBSTICK_DOWN, 0, 0, 0, 0, -30000},
+    {VK_GAMEPAD_LEFT_THUMBSTICK_LEFT, 0, 0, 0, -30000, 0},
+    {VK_GAMEPAD_LEFT_THUMBSTICK_RIGHT, 0, 0, 0, 30000, 0},
+};
+
+void set_pad(int pad, const pad_control &c)
+{
+    test_pad_buttons(pad, c.buttons);
+    test_pad_triggers(pad, c.left_trigger, c.right_trigger);
+    test_pad_sticks(pad, c.left_x, c.left_y, 0, 0);
+}
 
 TEST_F(walk_actions_test, each_action_acts_on_its_default_key)
 {
@@ -278,6 +340,89 @@ TEST_F(walk_actions_test, a_setting_changed_by_the_first_pass_of_the_keys_is_wri
     EXPECT_NE(std::string::npos, text.find("[maps]\nslot=4\n")) << text;
 }
 
+// On the Keys page Enter waits for a key: one another action has is named
+// first and swapped in on a second press; Escape keeps the keys, F10 stays
+// the menu's, and "Default keys" puts the table's back.
+TEST_F(walk_actions_test, the_keys_page_takes_the_next_key_and_swaps_only_when_it_comes_again)
+{
+    const int forward = action_named("forward"), back = action_named("back"), menu = action_named("menu");
+    open_menu();
+    open_keys_page();
+    ASSERT_EQ(forward, keys_page_action(keys_page_choice));
+    auto key = [](int code) {
+        send(key_input(code));
+        apply_walk_keys();
+    };
+    press("menu_enter");
+    ASSERT_TRUE(keys_page_waiting);
+    key('S');
+    EXPECT_TRUE(said("S is back's: again swaps"));
+    EXPECT_TRUE(bound_input(forward, 0) == key_input('W'));
+    key('S');
+    EXPECT_FALSE(keys_page_waiting);
+    EXPECT_TRUE(bound_input(forward, 0) == key_input('S'));
+    EXPECT_TRUE(bound_input(back, 0) == key_input('W')) << "back has forward's old key";
+
+    press("menu_enter");
+    key(VK_ESCAPE);
+    EXPECT_FALSE(keys_page_waiting);
+    EXPECT_TRUE(keys_page_shown) << "Escape while waiting keeps the keys and the page";
+    press("menu_enter");
+    key(VK_F10);
+    key(VK_F10);
+    EXPECT_TRUE(said("F10 stays menu's"));
+    EXPECT_TRUE(bound_input(menu, 0) == key_input(VK_F10));
+    EXPECT_TRUE(bound_input(forward, 0) == key_input('S'));
+
+    press("menu_enter");
+    key('K');
+    EXPECT_TRUE(bound_input(forward, 0) == key_input('K'));
+    EXPECT_TRUE(bound_input(forward, 1) == key_input(VK_UP)) << "the other key stays";
+
+    keys_page_choice = keys_page_line_count() - 2;
+    press("menu_enter");
+    EXPECT_TRUE(bindings_are_default());
+}
+
+// The pad's controls that the table binds act as their rows' keys do: each
+// one down and let go on a virtual pad, read as the walk reads the pads.
+TEST_F(walk_actions_test, each_pad_control_of_the_table_acts_as_its_row_s_key)
+{
+    ASSERT_TRUE(open_pads());
+    const int pad = test_plug_in_pad();
+    ASSERT_GE(pad, 0);
+    int bound = 0;
+    for (int a = 0; a < walk_action_count; ++a)
+        for (const walk_input &input : walk_actions[a].defaults) {
+            if (input.kind != input_key || !is_pad_key(input.code))
+                continue;
+            const pad_control *control = nullptr;
+            for (const pad_control &c : pad_controls)
+                if (c.key == input.code)
+                    control = &c;
+            ASSERT_NE(control, nullptr) << walk_actions[a].name;
+            const action_case *c = case_of(walk_actions[a].name);
+            ASSERT_NE(c, nullptr) << walk_actions[a].name;
+            reset();
+            c->before();
+            // Shift held on the keyboard meanwhile changes nothing.
+            window_proc(nullptr, WM_KEYDOWN, VK_SHIFT, 0);
+            set_pad(pad, *control);
+            read_pad_keys(press_pad_key);
+            EXPECT_TRUE(pad_key_down(input.code)) << walk_actions[a].name;
+            EXPECT_TRUE(apply_walk_keys());
+            window_proc(nullptr, WM_KEYUP, VK_SHIFT, 0);
+            set_pad(pad, pad_control{});
+            read_pad_keys(press_pad_key);
+            EXPECT_FALSE(pad_key_down(input.code)) << walk_actions[a].name;
+            EXPECT_TRUE(c->after()) << walk_actions[a].name << " by the pad";
+            ++bound;
+        }
+    EXPECT_GT(bound, 0);
+    test_unplug_pad(pad);
+    close_pads();
+}
+
 // Where the player is decides: the moves do nothing on the full map, and
 // Escape there closes it rather than quitting.
 TEST_F(walk_actions_test, on_the_full_map_moves_wait_and_escape_closes_it)
@@ -293,6 +438,30 @@ TEST_F(walk_actions_test, on_the_full_map_moves_wait_and_escape_closes_it)
     press("quit");
     EXPECT_FALSE(full_map_shown);
     EXPECT_FALSE(quit_posted());
+}
+
+// Over the help screen nothing walks; H or Escape closes it and leaves the
+// view or the full map beneath as it was.
+TEST_F(walk_actions_test, over_the_help_screen_moves_wait_and_h_or_escape_close_it_alone)
+{
+    for (const bool on_map : {false, true})
+        for (const char *closer : {"help", "close"}) {
+            reset();
+            if (on_map)
+                open_full_map();
+            press("help");
+            ASSERT_TRUE(help_shown);
+            press("forward");
+            press("up");
+            press("map");
+            EXPECT_EQ(walker_y, home);
+            EXPECT_EQ(walker_level, home);
+            EXPECT_EQ(full_map_shown, on_map);
+            press(closer);
+            EXPECT_FALSE(help_shown) << closer;
+            EXPECT_EQ(full_map_shown, on_map) << closer;
+            EXPECT_FALSE(quit_posted()) << closer;
+        }
 }
 
 TEST_F(walk_actions_test, work_that_would_be_lost_is_asked_about_once)

@@ -76,15 +76,15 @@ TEST_F(walk_settings, a_line_it_cannot_read_keeps_its_default)
         const char *forward_keys;
     } cases[] = {
         {"a zoom out of range", "[view]\nzoom=0\n[keys]\nforward=K\n", "uda_walk.ini line 2 unread: its default kept", 3, "K"},
-        {"a zoom past the biggest", "[view]\nzoom=99\n", "uda_walk.ini line 2 unread: its default kept", 3, "W, Up"},
-        {"a number that is none", "[view]\nzoom=2x\n", "uda_walk.ini line 2 unread: its default kept", 3, "W, Up"},
-        {"an unknown key name", "[view]\nzoom=2\n[keys]\nforward=Wubble\n", "uda_walk.ini line 4 unread: its default kept", 2, "W, Up"},
-        {"more keys than an action holds", "[keys]\nforward=K,L,M\n", "uda_walk.ini line 2 unread: its default kept", 3, "W, Up"},
-        {"a key Escape keeps", "[keys]\nforward=Escape\n", "uda_walk.ini line 2 unread: its default kept", 3, "W, Up"},
-        {"a key two lines give", "[keys]\nback=K\nforward=K\n", "uda_walk.ini line 3 unread: its default kept", 3, "W, Up"},
-        {"garbage", "[view]\nzoom 2\nzoom=2\n", "uda_walk.ini line 2 unread: its default kept", 2, "W, Up"},
-        {"several", "[view]\nzoom=-1\ntexture=9\n[maps]\nslot=10\n", "uda_walk.ini: 3 lines unread (first 2), defaults kept", 3, "W, Up"},
-        {"a binary file", "\x7f" "ELF\x02\x01\x01\n\x03>\x01\n", "uda_walk.ini: 2 lines unread (first 1), defaults kept", 3, "W, Up"},
+        {"a zoom past the biggest", "[view]\nzoom=99\n", "uda_walk.ini line 2 unread: its default kept", 3, "W, Up, PadUp, LSUp"},
+        {"a number that is none", "[view]\nzoom=2x\n", "uda_walk.ini line 2 unread: its default kept", 3, "W, Up, PadUp, LSUp"},
+        {"an unknown key name", "[view]\nzoom=2\n[keys]\nforward=Wubble\n", "uda_walk.ini line 4 unread: its default kept", 2, "W, Up, PadUp, LSUp"},
+        {"more keys than an action holds", "[keys]\nforward=K,L,M,N,O\n", "uda_walk.ini line 2 unread: its default kept", 3, "W, Up, PadUp, LSUp"},
+        {"a key Escape keeps", "[keys]\nforward=Escape\n", "uda_walk.ini line 2 unread: its default kept", 3, "W, Up, PadUp, LSUp"},
+        {"a key two lines give", "[keys]\nback=K\nforward=K\n", "uda_walk.ini line 3 unread: its default kept", 3, "W, Up, PadUp, LSUp"},
+        {"garbage", "[view]\nzoom 2\nzoom=2\n", "uda_walk.ini line 2 unread: its default kept", 2, "W, Up, PadUp, LSUp"},
+        {"several", "[view]\nzoom=-1\ntexture=9\n[maps]\nslot=10\n", "uda_walk.ini: 3 lines unread (first 2), defaults kept", 3, "W, Up, PadUp, LSUp"},
+        {"a binary file", "\x7f" "ELF\x02\x01\x01\n\x03>\x01\n", "uda_walk.ini: 2 lines unread (first 1), defaults kept", 3, "W, Up, PadUp, LSUp"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

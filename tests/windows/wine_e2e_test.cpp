@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/missing_data.h"
+#include "support/pulse_server.h"
 #include "support/x_session.h"
 #include "world/textures.h"
 
@@ -441,6 +442,49 @@ TEST_F(wine, a_texture_that_does_not_load_is_also_named_on_the_debugger_output)
     EXPECT_EQ(o.exit_status, 0);
 }
 
+// uda_walk.exe through Windows' own wave calls, which Wine answers with
+// its PulseAudio driver: turns are heard in a recording of the tests' own
+// server. Where this Wine cannot play through it, the walk says so once
+// and turns on, silent.
+TEST_F(wine, uda_walk_exe_plays_through_the_wave_calls_or_goes_on_silent)
+{
+    pulse_server server;
+    pulse_recording recording;
+    ASSERT_TRUE(start_pulse_server(server));
+    ASSERT_TRUE(start_recording(server, recording));
+    x_session s = windows_session(uda_walk_exe);
+    s.environment = {pulse_environment(server)};
+    start_windows(s);
+    x_move_pointer(s, screen_width / 2, screen_height / 2);
+    x_pause(s, 500);
+    x_picture before, after;
+    ASSERT_TRUE(x_grab_window(s, &before));
+    const long mark = static_cast<long>(recorded(recording).size() / 2);
+    for (int i = 0; i < 3; ++i) {
+        x_tap_key(s, XK_e, 60);
+        x_pause(s, 500);
+    }
+    x_pause(s, 500);
+    ASSERT_TRUE(x_grab_window(s, &after));
+    const std::vector<int16_t> heard = recorded(recording);
+    const bool sounded = first_frame_at(heard, 200, mark) >= 0;
+    EXPECT_NE(before.rgb, after.rgb) << "the walk did not turn";
+    x_key(s, XK_Escape, true);
+    EXPECT_TRUE(x_wait_exit(s, 10000));
+    x_key(s, XK_Escape, false);
+    EXPECT_EQ(s.exit_status, 0);
+    const std::string said = x_program_stderr(s);
+    if (sounded)
+        EXPECT_EQ(said, "") << "heard, yet said";
+    else
+        EXPECT_TRUE(said.rfind("uda_walk: no sound: ", 0) == 0 && said.find('\n') == said.size() - 1)
+            << "silent, and says so once: " << said;
+    std::printf("uda_walk.exe under this Wine: %s\n", sounded ? "heard through PulseAudio" : "silent, said once");
+    x_end(s);
+    stop_recording(recording);
+    stop_pulse_server(server);
+}
+
 }  // namespace
 
 // uda_walk.ini through Windows' own file calls: read at start (the zoom it
@@ -472,7 +516,7 @@ TEST_F(wine, uda_walk_exe_keeps_its_settings_in_uda_walk_ini)
     x_end(s);
     std::ifstream in(folder / "uda_walk.ini", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(0u, text.rfind("[view]\r\nzoom=3\r\n; the player's\r\ntexture=2\r\n[keys]\r\nforward=K\r\nback=S,Down\r\n", 0))
+    EXPECT_EQ(0u, text.rfind("[view]\r\nzoom=3\r\n; the player's\r\ntexture=2\r\n[keys]\r\nforward=K\r\nback=S,Down,PadDown,LStickDown\r\n", 0))
         << text;
     EXPECT_NE(std::string::npos, text.find("\r\n[maps]\r\nslot=0\r\n")) << text;
     int beside = 0;
