@@ -37,7 +37,13 @@ void show_stage(const char *text)
         stage_screen(map_stage{text, stage_number, false});
 }
 
-void pause_after_stage() { Sleep(stage_pause_ms); }
+// At the disk's pace no call at all: even Sleep(0) gives the processor
+// away, and a busy system is slow to hand it back, at each of 17 stages.
+void pause_after_stage()
+{
+    if (stage_pause_ms > 0)
+        Sleep(stage_pause_ms);
+}
 
 map_result give_up(const char *reason)
 {
