@@ -113,6 +113,7 @@ int run_program(const program_record &program)
     }
     if (!open_at_zoom(program.window_title, zoom_factor)) {
         report_window_failure(program);
+        free_maps();
         return exit_window_lost;
     }
     create_frame_layers();
@@ -123,5 +124,7 @@ int run_program(const program_record &program)
     // A failed reopen has already released what it made.
     if (main_window)
         close_render_window();
+    // The maps and the spares a load made.
+    free_maps();
     return exit_code;
 }

@@ -41,63 +41,58 @@ uint64_t finish_chunk_check(uint64_t h, const unsigned char *data, size_t length
     return h ^ h >> 32;
 }
 
-// The checks of up to four chunks side by side: each chunk's is one chain of
+// The checks of the chunks that follow each other from data, up to
+// check_lanes of them, side by side: each chunk's is one chain of
 // multiplications, each waiting on the one before, so a chain alone leaves
-// the multiplier idle most of the time and four keep it busy. A lane without
-// a chunk of its own repeats the first. With copies, each chunk's bytes are
-// also written there as they are read, which costs the check nothing more.
-constexpr int check_lanes = 4;
+// the multiplier idle most of the time and eight keep it busy. The chunks
+// lie a constant stride apart, so one pointer reaches them all.
+constexpr int check_lanes = 8;
 
-template <bool copy>
-void chunk_checks(const unsigned char *const *data, const size_t *length, int count, uint64_t *out,
-                  unsigned char *const *copies)
+template <int lanes>
+void lane_steps(uint64_t *h, const unsigned char *data, size_t words)
 {
-    const unsigned char *lane[check_lanes];
-    unsigned char *copy_lane[check_lanes] = {};
-    uint64_t h[check_lanes];
-    size_t words = SIZE_MAX;
-    for (int k = 0; k < check_lanes; ++k) {
-        const int chunk = k < count ? k : 0;
-        lane[k] = data[chunk];
-        if (copy)
-            copy_lane[k] = copies[chunk];
-        h[k] = check_odd ^ length[chunk];
-        words = length[chunk] / 8 < words ? length[chunk] / 8 : words;
-    }
+    uint64_t v[lanes];
+    for (int k = 0; k < lanes; ++k)
+        v[k] = h[k];
     for (size_t w = 0; w < words; ++w)
-        for (int k = 0; k < check_lanes; ++k) {
-            const uint64_t word = word_at(lane[k] + 8 * w);
-            h[k] = check_step(h[k], word);
-            if (copy)
-                std::memcpy(copy_lane[k] + 8 * w, &word, 8);
-        }
-    for (int k = 0; k < count; ++k) {
-        out[k] = finish_chunk_check(h[k], data[k], length[k], 8 * words);
-        if (copy)
-            std::memcpy(copies[k] + 8 * words, data[k] + 8 * words, length[k] - 8 * words);
-    }
+        for (int k = 0; k < lanes; ++k)
+            v[k] = check_step(v[k], word_at(data + static_cast<size_t>(k) * map_chunk_bytes + 8 * w));
+    for (int k = 0; k < lanes; ++k)
+        h[k] = v[k];
 }
 
-// The checks of a section's chunks, in order, added to the file's; with a
-// copy, the section is also copied there.
-template <bool copy>
-void add_section(uint64_t *check, const unsigned char *section, size_t length, unsigned char *copy_to = nullptr)
+// The checks of the chunks of data, at most check_lanes of them; their count.
+int chunk_checks(const unsigned char *data, size_t length, uint64_t *out)
 {
-    const unsigned char *data[check_lanes];
-    unsigned char *copies[check_lanes];
-    size_t lengths[check_lanes];
-    int count = 0;
-    for (size_t position = 0; position < length; position += map_chunk_bytes) {
-        data[count] = section + position;
-        copies[count] = copy ? copy_to + position : nullptr;
-        lengths[count] = length - position < static_cast<size_t>(map_chunk_bytes) ? length - position : map_chunk_bytes;
-        if (++count < check_lanes && position + map_chunk_bytes < length)
-            continue;
+    const size_t chunk = map_chunk_bytes;
+    const int count = static_cast<int>((length + chunk - 1) / chunk);
+    const size_t last = length - static_cast<size_t>(count - 1) * chunk;
+    uint64_t h[check_lanes];
+    for (int k = 0; k < count; ++k)
+        h[k] = check_odd ^ (k + 1 < count ? chunk : last);
+    // The words every chunk has side by side (the last chunk may be short),
+    // the rest of each chunk on its own.
+    const size_t words = last / 8;
+    if (count == check_lanes)
+        lane_steps<check_lanes>(h, data, words);
+    else
+        for (int k = 0; k < count; ++k)
+            lane_steps<1>(h + k, data + static_cast<size_t>(k) * chunk, words);
+    for (int k = 0; k < count; ++k)
+        out[k] = finish_chunk_check(h[k], data + static_cast<size_t>(k) * chunk, k + 1 < count ? chunk : last,
+                                    8 * words);
+    return count;
+}
+
+// The checks of a section's chunks, in order, added to the file's.
+void add_section(uint64_t *check, const unsigned char *section, size_t length)
+{
+    const size_t group = static_cast<size_t>(check_lanes) * map_chunk_bytes;
+    for (size_t start = 0; start < length; start += group) {
         uint64_t values[check_lanes];
-        chunk_checks<copy>(data, lengths, count, values, copies);
+        const int count = chunk_checks(section + start, length - start < group ? length - start : group, values);
         for (int k = 0; k < count; ++k)
             *check = (rotate(*check, 17) ^ values[k]) * check_odd;
-        count = 0;
     }
 }
 
@@ -108,15 +103,15 @@ uint64_t map_check_of_file_bytes(const unsigned char *data, size_t length)
 {
     uint64_t check = 0;
     for (size_t start = 0; start < length; start += section_bytes)
-        add_section<false>(&check, data + start, length - start < section_bytes ? length - start : section_bytes);
+        add_section(&check, data + start, length - start < section_bytes ? length - start : section_bytes);
     return check;
 }
 
 uint64_t map_check_of_maps()
 {
     uint64_t check = 0;
-    add_section<false>(&check, dungeon_map, section_bytes);
-    add_section<false>(&check, flag_map, section_bytes);
+    add_section(&check, dungeon_map, section_bytes);
+    add_section(&check, flag_map, section_bytes);
     return check;
 }
 
@@ -137,10 +132,7 @@ bool only_cells(const unsigned char *data, size_t length)
     return ((seen[0] | seen[1] | seen[2] | seen[3]) & 0xfefefefefefefefeull) == 0;
 }
 
-uint64_t check_and_copy_into_maps(const unsigned char *file_bytes)
+void add_to_map_check(uint64_t *check, const unsigned char *section)
 {
-    uint64_t check = 0;
-    add_section<true>(&check, file_bytes, section_bytes, dungeon_map);
-    add_section<true>(&check, file_bytes + section_bytes, section_bytes, flag_map);
-    return check;
+    add_section(check, section, section_bytes);
 }

@@ -16,7 +16,7 @@ uint64_t map_check_of_maps();
 // Every byte 0 or 1, as every stored cell of both maps is.
 bool only_cells(const unsigned char *data, size_t length);
 
-// A whole map file's bytes, as the file holds them: their check, with both
-// sections copied into the maps in the same pass (the last cell of each map,
-// which no file stores, stays).
-uint64_t check_and_copy_into_maps(const unsigned char *file_bytes);
+// One map's section of a file (section by section, in the file's order)
+// added to the file's check so far, from the map's bytes as a load reads
+// them in: every stored cell, the last one not.
+void add_to_map_check(uint64_t *check, const unsigned char *section);

@@ -1,5 +1,6 @@
-// load_map: the map file looked at before its first stage, read whole and
-// every byte checked before a cell changes, then its companion.
+// load_map: the map file looked at before its first stage, read into the
+// spare maps and every byte checked before they take the place of the maps
+// in play, then its companion.
 #include <cstdio>
 
 #include "platform/platform.h"
@@ -18,10 +19,29 @@ char filename[256];
 
 constexpr size_t section_bytes = static_cast<size_t>(map_cells) - 1;
 
-// Both sections as the file holds them, so that a load can check the whole
-// file before it touches a cell. Allocated at the first load and kept, like
-// every other buffer.
-unsigned char *load_staging;
+// The spares, made where there are none; a spare that is a map in play
+// (or the other spare) would have the load write into what the player has.
+bool have_spare_maps()
+{
+    if (!spare_dungeon_map || spare_dungeon_map == dungeon_map || spare_dungeon_map == flag_map)
+        spare_dungeon_map = new_map();
+    if (!spare_flag_map || spare_flag_map == dungeon_map || spare_flag_map == flag_map ||
+        spare_flag_map == spare_dungeon_map)
+        spare_flag_map = new_map();
+    return spare_dungeon_map && spare_flag_map;
+}
+
+// The spares in play, each keeping the last cell, which no file stores.
+void swap_in_spare_maps()
+{
+    spare_dungeon_map[map_cells - 1] = dungeon_map[map_cells - 1];
+    spare_flag_map[map_cells - 1] = flag_map[map_cells - 1];
+    unsigned char *const dungeon = dungeon_map, *const flags = flag_map;
+    dungeon_map = spare_dungeon_map;
+    flag_map = spare_flag_map;
+    spare_dungeon_map = dungeon;
+    spare_flag_map = flags;
+}
 
 DWORD chunk_length(DWORD position)
 {
@@ -80,17 +100,20 @@ map_result load_map(int number)
         return give_up_load(file,
                             size < whole ? "Map file too short, nothing loaded" : "Map file too long, nothing loaded");
 
-    if (!load_staging)
-        load_staging = file_aligned_buffer(2 * section_bytes);
+    if (!have_spare_maps())
+        return give_up_load(file, "Not enough memory, nothing loaded");
 
-    // Each chunk is looked at as it comes in, while its bytes are still in
-    // the processor's cache; the maps change only once every chunk is in.
+    // Each chunk is read straight into its place in a spare and looked at
+    // as it comes in, while its bytes are still in the processor's cache;
+    // a section's check is taken once all its chunks are in, eight chains
+    // side by side. The maps in play change only once every chunk is in.
     const char *const messages[2] = {"Loading dungeon maps", "Loading flag maps"};
+    unsigned char *const spares[2] = {spare_dungeon_map, spare_flag_map};
+    uint64_t check = 0;
     for (int section = 0; section < 2; ++section) {
-        unsigned char *const staged = load_staging + section * section_bytes;
         for (DWORD position = 0; position < static_cast<DWORD>(map_cells); position += map_chunk_bytes) {
             show_stage(messages[section]);
-            unsigned char *const chunk = staged + position;
+            unsigned char *const chunk = spares[section] + position;
             const read_result result = read_all(file, chunk, chunk_length(position));
             if (result != read_complete)
                 return give_up_load(file, result == read_short ? "Map file too short, nothing loaded"
@@ -99,12 +122,12 @@ map_result load_map(int number)
                 return give_up_load(file, "Not a map file, nothing loaded");
             pause_after_stage();
         }
+        add_to_map_check(&check, spares[section]);
     }
     CloseHandle(file);
 
     show_stage("Loading variables");
-    // The check of the bytes read, made as they are copied in.
-    const uint64_t check = check_and_copy_into_maps(load_staging);
+    swap_in_spare_maps();
     map_result result = {map_done, "", false, ""};
     if (kept_companion()) {
         const companion_take taken = read_companion(number, check);

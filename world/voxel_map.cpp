@@ -11,16 +11,60 @@
 int layer_stride = map_size * map_size;
 unsigned char *dungeon_map;
 unsigned char *flag_map;
+unsigned char *spare_dungeon_map;
+unsigned char *spare_flag_map;
 
 static void carve_boxes(int count, bool fill_with_rock);
 
+// Zeroed pages from the system, none touched until a cell is written but
+// the first, which keeps where the allocation starts, just before the line
+// the map starts on.
+unsigned char *new_map()
+{
+    constexpr size_t line = 64;
+    void *const block = std::calloc(map_cells + line + sizeof(void *), 1);
+    if (!block)
+        return nullptr;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + sizeof(void *) + line - 1) & ~(line - 1);
+    unsigned char *const map = reinterpret_cast<unsigned char *>(start);
+    std::memcpy(map - sizeof(void *), &block, sizeof(void *));
+    return map;
+}
+
+void free_map(unsigned char *map)
+{
+    if (!map)
+        return;
+    void *block;
+    std::memcpy(&block, map - sizeof(void *), sizeof(void *));
+    std::free(block);
+}
+
+void free_maps()
+{
+    unsigned char **const maps[4] = {&dungeon_map, &flag_map, &spare_dungeon_map, &spare_flag_map};
+    for (int i = 0; i < 4; ++i) {
+        // A spare set to a map in play is one buffer, given back once.
+        bool taken = false;
+        for (int j = i + 1; j < 4; ++j)
+            taken = taken || *maps[j] == *maps[i];
+        if (!taken)
+            free_map(*maps[i]);
+    }
+    for (unsigned char **map : maps)
+        *map = nullptr;
+}
+
 void create_maps()
 {
-    dungeon_map = new unsigned char[map_cells];
-    // Zeroed pages from the system: no flag map page is touched until a
-    // flag is set or a map is loaded.
-    flag_map = static_cast<unsigned char *>(std::calloc(map_cells, 1));
-    if (!flag_map)
+    // No flag map page is touched until a flag is set or a map is loaded.
+    if (flag_map)
+        memset(flag_map, 0, map_cells);
+    else
+        flag_map = new_map();
+    if (!dungeon_map)
+        dungeon_map = new_map();
+    if (!dungeon_map || !flag_map)
         std::abort();
     // Rock everywhere, then the 100,000 boxes; each level is filled just
     // before the first box that reaches it, while it is still in the cache.

@@ -70,8 +70,8 @@ int main(int argc, char **argv)
     pause_ms = atoi(argv[4]);
     hold_at = atoi(argv[5]);
 
-    dungeon_map = new unsigned char[map_cells];
-    flag_map = new unsigned char[map_cells];
+    dungeon_map = new_map();
+    flag_map = new_map();
     for (size_t i = 0; i < static_cast<size_t>(map_cells); ++i) {
         dungeon_map[i] = race_dungeon_cell(pattern, i);
         flag_map[i] = race_flag_cell(pattern, i);
@@ -82,5 +82,6 @@ int main(int argc, char **argv)
     const bool saved = result.outcome == map_done;
     printf("%s %s\n", saved ? "saved" : "refused", result.reason);
     fflush(stdout);
+    free_maps();
     return saved ? 0 : 1;
 }

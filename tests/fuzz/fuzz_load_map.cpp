@@ -55,6 +55,7 @@ int map_fd = -1;         // the map file, always the base map between inputs
 std::vector<unsigned char> base;   // the valid map the inputs change
 std::vector<unsigned char> image;  // what the file holds while an input is loaded
 std::vector<unsigned char> patch;
+unsigned char *own_pages[4];  // the maps' and the spares' pages, in any order
 unsigned char *dungeon_before;
 unsigned char *flags_before;
 const char *last_screen;
@@ -171,12 +172,21 @@ bool set_up()
     report_map_stages_to(record_screen);
 
     // Values that are not cells, so that a cell a load failed to write shows.
+    // The load reads into the spares and trades them for the maps: all four
+    // are pages of this harness, and whichever two are the maps are the two
+    // made read-only.
     dungeon_map = map_pages();
     flag_map = map_pages();
+    spare_dungeon_map = map_pages();
+    spare_flag_map = map_pages();
     dungeon_before = new unsigned char[cells];
     flags_before = new unsigned char[cells];
-    if (!dungeon_map || !flag_map)
+    if (!dungeon_map || !flag_map || !spare_dungeon_map || !spare_flag_map)
         return false;
+    own_pages[0] = dungeon_map;
+    own_pages[1] = flag_map;
+    own_pages[2] = spare_dungeon_map;
+    own_pages[3] = spare_flag_map;
     for (size_t i = 0; i < cells; ++i) {
         dungeon_before[i] = static_cast<unsigned char>(i % 241 + 7);
         flags_before[i] = static_cast<unsigned char>(i % 239 + 11);
@@ -188,7 +198,7 @@ bool set_up()
 
 // A refused load must not write a cell: while it runs the maps are
 // read-only, so such a write is reported as a SEGV on a WRITE, at the line
-// that makes it.
+// that makes it. The spares stay writable, as the load fills them.
 void maps_writable(bool writable)
 {
     const int protection = writable ? PROT_READ | PROT_WRITE : PROT_READ;
@@ -266,6 +276,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             abort();
         if (dungeon_map[cells - 1] != dungeon_before[cells - 1] || flag_map[cells - 1] != flags_before[cells - 1])
             abort();
+        // The harness's four pages still, each once: a load only trades them.
+        const unsigned char *const now[4] = {dungeon_map, flag_map, spare_dungeon_map, spare_flag_map};
+        for (const unsigned char *page : own_pages)
+            if (std::count(now, now + 4, page) != 1)
+                abort();
         memcpy(dungeon_map, dungeon_before, cells);
         memcpy(flag_map, flags_before, cells);
         std::copy_n(base.begin() + offset, patch.size(), image.begin() + offset);

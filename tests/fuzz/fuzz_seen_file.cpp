@@ -66,8 +66,8 @@ bool set_up()
 
     // Rock in every third cell, so that a saved place can be in rock or not;
     // the walker stands in an open cell, as every save finds it.
-    dungeon_map = new unsigned char[map_cells];
-    flag_map = new unsigned char[map_cells]();
+    dungeon_map = new_map();
+    flag_map = new_map();
     for (int i = 0; i < map_cells; ++i)
         dungeon_map[i] = i % 3 == 0 ? 1 : 0;
     if (!place_walker(101, 100, 100, 2))

@@ -248,12 +248,14 @@ class cell_render : public ::testing::Test {
 
         // Texture 4 for the cube, so that texture 2 stands apart.
         texture_choice = 4;
-        dungeon_map = new unsigned char[cells];
-        flag_map = new unsigned char[cells];
-        memset(dungeon_map, 0, cells);
-        memset(flag_map, 0, cells);
+        dungeon_map = new_map();
+        flag_map = new_map();
     }
-    void TearDown() override { close_gl_window(); }
+    void TearDown() override
+    {
+        free_maps();
+        close_gl_window();
+    }
 
     // Open cell at (x, y, level) with rock at the given walls' neighbours.
     void walls_around(int x, int y, int level, std::initializer_list<int> rock_walls)

@@ -127,8 +127,8 @@ class map_files : public ::testing::Test {
         ASSERT_TRUE(open_at_zoom("UDA", zoom_factor)) << render_window_error;
         create_frame_layers();
         paint_backdrop();
-        dungeon_map = new unsigned char[cells];
-        flag_map = new unsigned char[cells];
+        dungeon_map = new_map();
+        flag_map = new_map();
         fill_maps();
         capture_text_c(true);
     }
@@ -137,6 +137,7 @@ class map_files : public ::testing::Test {
         capture_text_c(false);
         close_render_window();
         test_reset_platform();
+        free_maps();
         std::filesystem::remove_all(run_folder);
     }
 

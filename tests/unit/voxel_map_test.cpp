@@ -65,7 +65,7 @@ box find_box(Match match)
 // Rock everywhere, with the generator just before box b.
 void carve_alone(const box &b)
 {
-    dungeon_map = new unsigned char[cells];
+    dungeon_map = new_map();
     memset(dungeon_map, 1, cells);
     for (int i = 0; i < 6 * b.index; ++i)
         next_random();
@@ -77,6 +77,7 @@ void carve_alone(const box &b)
 class voxel_map : public testing::Test {
 protected:
     void SetUp() override { random_state = 1; }
+    void TearDown() override { free_maps(); }
 };
 
 }  // namespace
@@ -162,7 +163,7 @@ TEST_F(voxel_map, box_at_column_zero_opens_from_column_one)
 
 TEST_F(voxel_map, carving_no_boxes_draws_and_changes_nothing)
 {
-    dungeon_map = new unsigned char[cells];
+    dungeon_map = new_map();
     memset(dungeon_map, 1, cells);
     carve_dungeon(0);
     EXPECT_EQ(open_cells(), 0);

@@ -176,8 +176,6 @@ TEST_F(sight, flagged_cells_ahead_are_listed_and_those_behind_are_not)
 
 TEST_F(sight, on_the_carved_dungeon_no_handed_cell_lies_behind_the_eye_or_turns_away)
 {
-    delete[] dungeon_map;
-    std::free(flag_map);
     create_maps();
     unsigned state = 99;
     auto draw = [&state]() {
