@@ -17,8 +17,8 @@ unsigned char *spare_flag_map;
 static void carve_boxes(int count, bool fill_with_rock);
 
 // Zeroed pages from the system, none touched until a cell is written but
-// the first, which keeps where the allocation starts, just before the line
-// the map starts on.
+// for the bytes just before the map's first line, which keep where the
+// block starts.
 unsigned char *new_map()
 {
     constexpr size_t line = 64;

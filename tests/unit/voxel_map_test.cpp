@@ -65,7 +65,8 @@ box find_box(Match match)
 // Rock everywhere, with the generator just before box b.
 void carve_alone(const box &b)
 {
-    dungeon_map = new_map();
+    if (!dungeon_map)
+        dungeon_map = new_map();
     memset(dungeon_map, 1, cells);
     for (int i = 0; i < 6 * b.index; ++i)
         next_random();
