@@ -516,9 +516,10 @@ TEST_F(wine, uda_walk_exe_keeps_its_settings_in_uda_walk_ini)
     x_end(s);
     std::ifstream in(folder / "uda_walk.ini", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(0u, text.rfind("[view]\r\nzoom=3\r\n; the player's\r\ntexture=2\r\n[keys]\r\nforward=K\r\nback=S,Down,PadDown,LStickDown\r\n", 0))
+    EXPECT_EQ(0u, text.rfind("[view]\r\nzoom=3\r\n; the player's\r\ntexture=2\r\nfullscreen=0\r\n[keys]\r\nforward=K\r\nback=S,Down,PadDown,LStickDown\r\n", 0))
         << text;
-    EXPECT_NE(std::string::npos, text.find("\r\n[maps]\r\nslot=0\r\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("\r\n[maps]\r\nslot=0\r\nwalk_on_map=0\r\n[sound]\r\nvolume=10\r\nmute=0\r\n"))
+        << text;
     int beside = 0;
     for (const auto &entry : fs::directory_iterator(folder))
         beside += entry.path().filename().string().rfind("uda_walk.ini", 0) == 0;
