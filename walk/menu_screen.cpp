@@ -7,6 +7,7 @@
 #include "frame/lines.h"
 #include "shell/input_state.h"
 #include "shell/mixer.h"
+#include "shell/pad.h"
 #include "shell/render_window.h"
 #include "shell/screen.h"
 #include "text/text_draw.h"
@@ -53,6 +54,7 @@ void line_text(menu_item item, char out[40])
     case item_volume: snprintf(out, 40, "Volume   < %2d >", mix_volume()); break;
     case item_sound: snprintf(out, 40, "Sound      %4s", mix_muted() ? "off" : "on"); break;
     case item_walk_shown: snprintf(out, 40, "Click-walk %4s", walk_shows_map ? "map" : "view"); break;
+    case item_sticks: snprintf(out, 40, "Pad look  %5s", pad_sticks_swapped() ? "left" : "right"); break;
     case item_back: snprintf(out, 40, "Back"); break;
     }
 }
@@ -82,7 +84,7 @@ int menu_lines(menu_item out[menu_most_lines])
 {
     static const menu_item first[] = {item_resume, item_save, item_load, item_settings, item_keys, item_help, item_quit};
     static const menu_item settings[] = {item_zoom,  item_fullscreen, item_texture, item_volume,
-                                         item_sound, item_walk_shown, item_back};
+                                         item_sound, item_walk_shown, item_sticks,  item_back};
     const menu_item *from = settings_page ? settings : first;
     const int count = settings_page ? static_cast<int>(sizeof settings / sizeof settings[0])
                                     : static_cast<int>(sizeof first / sizeof first[0]);
@@ -166,6 +168,7 @@ act_outcome menu_enter(int key)
     case item_volume: return menu_change(mix_volume() == loudest_volume ? -loudest_volume : +1, key);
     case item_sound: set_mix_muted(!mix_muted()); return act_done;
     case item_walk_shown: toggle_walk_shows_map(); return act_done;
+    case item_sticks: swap_pad_sticks(!pad_sticks_swapped()); return act_done;
     case item_back: menu_back(); return act_done;
     }
     return act_done;
@@ -186,6 +189,7 @@ act_outcome menu_change(int by, int key)
     case item_volume: set_mix_volume(mix_volume() + by); return act_done;
     case item_sound: set_mix_muted(!mix_muted()); return act_done;
     case item_walk_shown: toggle_walk_shows_map(); return act_done;
+    case item_sticks: swap_pad_sticks(!pad_sticks_swapped()); return act_done;
     default: return act_done;
     }
 }

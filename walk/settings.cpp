@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "shell/mixer.h"
+#include "shell/pad.h"
 #include "shell/render_window.h"
 #include "shell/screen.h"
 #include "walk/actions.h"
@@ -43,8 +44,8 @@ file_line lines[most_lines];
 int line_count;
 
 // The settings besides the keys, by section.
-enum section_id { section_view, section_maps, section_sound, section_keys, sections };
-const char *const section_names[sections] = {"view", "maps", "sound", "keys"};
+enum section_id { section_view, section_maps, section_sound, section_pad, section_keys, sections };
+const char *const section_names[sections] = {"view", "maps", "sound", "pad", "keys"};
 
 // Fullscreen is asked for by the file and taken once the window is open.
 bool fullscreen_asked = false;
@@ -64,6 +65,7 @@ const number_setting numbers[] = {
     {section_maps, "walk_on_map", 0, 1, [] { return walk_shows_map ? 1 : 0; }, [](int v) { walk_shows_map = v; }},
     {section_sound, "volume", 0, loudest_volume, mix_volume, set_mix_volume},
     {section_sound, "mute", 0, 1, [] { return mix_muted() ? 1 : 0; }, [](int v) { set_mix_muted(v); }},
+    {section_pad, "swap_sticks", 0, 1, [] { return pad_sticks_swapped() ? 1 : 0; }, [](int v) { swap_pad_sticks(v); }},
 };
 constexpr int number_count = sizeof numbers / sizeof numbers[0];
 // A setting is a number (0 .. number_count - 1) or an action's keys

@@ -1,8 +1,8 @@
 #pragma once
 // The player's settings, kept in uda_walk.ini in the INI shape Windows'
 // profile functions read: the zoom, fullscreen, the wall texture, the
-// chosen map slot, where a click's walk is shown, the volume and mute, and
-// the keys. Read at start; written whole, through a new file put in the
+// chosen map slot, where a click's walk is shown, the volume and mute,
+// which pad stick looks, and the keys. Read at start; written whole, through a new file put in the
 // old one's place, each time one of them changes, so that the file is
 // always the old one or the new one. Lines it does not know are kept.
 

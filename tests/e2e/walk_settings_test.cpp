@@ -198,7 +198,7 @@ TEST_F(walk_settings, a_kill_at_any_moment_leaves_the_old_file_or_the_new_one)
         const std::string now = get(ini);
         const bool is_old = now == old_text;
         const bool is_new = now.rfind("; the player's\n[view]\nzoom=3\ntexture=2\nfullscreen=0\n[maps]\nslot=4\nwalk_on_map=0\n"
-                                      "[sound]\nvolume=10\nmute=0\n[keys]\n",
+                                      "[sound]\nvolume=10\nmute=0\n[pad]\nswap_sticks=0\n[keys]\n",
                                       0) == 0 &&
                             now.size() > 200 && now.back() == '\n';
         EXPECT_TRUE(is_old || is_new) << now;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shell/mixer.h"
+#include "shell/pad.h"
 #include "shell/render_window.h"
 #include "support/file_folder.h"
 #include "walk/actions.h"
@@ -37,6 +38,7 @@ class walk_settings : public file_folder_test {
         walk_shows_map = false;
         set_mix_volume(loudest_volume);
         set_mix_muted(false);
+        swap_pad_sticks(false);
         default_bindings();
         clear_message();
     }
@@ -60,13 +62,14 @@ class walk_settings : public file_folder_test {
 TEST_F(walk_settings, a_good_file_gives_each_setting)
 {
     start_with("[view]\nzoom=2\ntexture=4\n[maps]\nslot=7\nwalk_on_map=1\n[sound]\nvolume=4\nmute=1\n"
-               "[keys]\nforward=K, Up\nturn_left=Ctrl+J\n");
+               "[pad]\nswap_sticks=1\n[keys]\nforward=K, Up\nturn_left=Ctrl+J\n");
     EXPECT_EQ(2, zoom_factor);
     EXPECT_EQ(3, texture_choice);
     EXPECT_EQ(7, chosen_map);
     EXPECT_TRUE(walk_shows_map);
     EXPECT_EQ(4, mix_volume());
     EXPECT_TRUE(mix_muted());
+    EXPECT_TRUE(pad_sticks_swapped());
     EXPECT_EQ("K, Up", keys_of("forward"));
     EXPECT_EQ("Ctrl+J", keys_of("turn_left")) << "Q and Left are turn_left's no more";
     EXPECT_EQ(action_named("forward"), action_of_press({'K', 0, 1}, place_view));
@@ -137,7 +140,7 @@ TEST_F(walk_settings, lines_it_does_not_know_are_kept_when_it_writes)
     // blank lines that part it from the next.
     EXPECT_EQ("; mine\n[colours]\nsky=5\n\n[View]\nzoom=4\ngamma=1.5\ntexture=2\nfullscreen=0\n  \n[keys]\nforward=K\n"
               "frobnicate=F\n" +
-                  keys + "[maps]\nslot=0\nwalk_on_map=0\n[sound]\nvolume=10\nmute=0\n",
+                  keys + "[maps]\nslot=0\nwalk_on_map=0\n[sound]\nvolume=10\nmute=0\n[pad]\nswap_sticks=0\n",
               written);
     // Read back, it gives the same.
     const std::string again = written;

@@ -518,7 +518,7 @@ TEST_F(wine, uda_walk_exe_keeps_its_settings_in_uda_walk_ini)
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(0u, text.rfind("[view]\r\nzoom=3\r\n; the player's\r\ntexture=2\r\nfullscreen=0\r\n[keys]\r\nforward=K\r\nback=S,Down,PadDown,LStickDown\r\n", 0))
         << text;
-    EXPECT_NE(std::string::npos, text.find("\r\n[maps]\r\nslot=0\r\nwalk_on_map=0\r\n[sound]\r\nvolume=10\r\nmute=0\r\n"))
+    EXPECT_NE(std::string::npos, text.find("\r\n[maps]\r\nslot=0\r\nwalk_on_map=0\r\n[sound]\r\nvolume=10\r\nmute=0\r\n[pad]\r\nswap_sticks=0\r\n"))
         << text;
     int beside = 0;
     for (const auto &entry : fs::directory_iterator(folder))
