@@ -142,6 +142,8 @@ static const struct {
 static constexpr int stick_press = 16384, stick_let_go = 10923;
 static constexpr int trigger_press = 128, trigger_let_go = 64;
 
+static bool sticks_swapped = false;
+
 static bool past(int value, bool was_down, int press, int let_go)
 {
     return value >= (was_down ? let_go : press);
@@ -170,8 +172,11 @@ static void keys_of(const pad_state &pad, const bool *was, bool *now)
     const int left = VK_GAMEPAD_LEFT_TRIGGER - first_pad_key, right = VK_GAMEPAD_RIGHT_TRIGGER - first_pad_key;
     now[left] = past(pad.left_trigger, was[left], trigger_press, trigger_let_go);
     now[right] = past(pad.right_trigger, was[right], trigger_press, trigger_let_go);
-    stick_keys(was, now, pad.left_x, pad.left_y, VK_GAMEPAD_LEFT_THUMBSTICK_UP);
-    stick_keys(was, now, pad.right_x, pad.right_y, VK_GAMEPAD_RIGHT_THUMBSTICK_UP);
+    const bool swapped = sticks_swapped;
+    stick_keys(was, now, swapped ? pad.right_x : pad.left_x, swapped ? pad.right_y : pad.left_y,
+               VK_GAMEPAD_LEFT_THUMBSTICK_UP);
+    stick_keys(was, now, swapped ? pad.left_x : pad.right_x, swapped ? pad.left_y : pad.right_y,
+               VK_GAMEPAD_RIGHT_THUMBSTICK_UP);
 }
 
 void read_pad_keys(void (*press)(int virtual_key))
@@ -216,20 +221,25 @@ bool any_pad_key_down()
 
 int last_pad_used() { return last_used; }
 
-void pad_right_stick(float *x, float *y)
+void pad_look_stick(float *x, float *y)
 {
     *x = *y = 0;
     // The pad last used first, then any other that is plugged in.
     for (int i = 0; i < pad_count; ++i) {
         const pad_state &pad = last_read[((last_used < 0 ? 0 : last_used) + i) % pad_count];
-        const float dead = XINPUT_GAMEPAD_RIGHT_THUMB_DEADZONE;
-        const float size = std::sqrt(float(pad.right_x) * pad.right_x + float(pad.right_y) * pad.right_y);
+        const float stick_x = sticks_swapped ? pad.left_x : pad.right_x;
+        const float stick_y = sticks_swapped ? pad.left_y : pad.right_y;
+        const float dead = sticks_swapped ? XINPUT_GAMEPAD_LEFT_THUMB_DEADZONE : XINPUT_GAMEPAD_RIGHT_THUMB_DEADZONE;
+        const float size = std::sqrt(stick_x * stick_x + stick_y * stick_y);
         if (!pad.connected || size <= dead)
             continue;
         // From the dead zone's edge to the rim, 0 to 1, so the look starts smoothly.
         const float scale = std::min(1.0f, (size - dead) / (32767.0f - dead)) / size;
-        *x = pad.right_x * scale;
-        *y = pad.right_y * scale;
+        *x = stick_x * scale;
+        *y = stick_y * scale;
         return;
     }
 }
+
+void swap_pad_sticks(bool swapped) { sticks_swapped = swapped; }
+bool pad_sticks_swapped() { return sticks_swapped; }

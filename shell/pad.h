@@ -38,6 +38,11 @@ bool pad_key_down(int virtual_key);
 bool any_pad_key_down();
 // The pad a control last went down on, -1 before any.
 int last_pad_used();
-// The right stick past its dead zone, of the pad last used or else another, -1 to 1 with y
-// up; 0, 0 at rest.
-void pad_right_stick(float *x, float *y);
+// The look stick past its dead zone, of the pad last used or else another,
+// -1 to 1 with y up; 0, 0 at rest.
+void pad_look_stick(float *x, float *y);
+// The sticks swapped, for players who move with the right thumb: the left
+// stick looks and the right one gives the LStick controls (and the left
+// the RStick ones).
+void swap_pad_sticks(bool swapped);
+bool pad_sticks_swapped();

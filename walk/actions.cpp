@@ -78,14 +78,14 @@ const walk_action walk_actions[] = {
     {"help", {key('H'), none}, place_walk | place_help, 0, 1, "help", nullptr, "Help: these keys", 0, 0, do_help},
     {"menu", {key(VK_F10), none, key(VK_GAMEPAD_MENU)}, place_walk | place_list | place_help | place_menu, first_kept, 1, "menu", nullptr, "Menu: open, close", 0, 0, do_menu},
     // The menu's own keys, which no one rebinds.
-    {"menu_up", {key(VK_UP), key('W')}, place_menu, fixed_inputs, 0, nullptr, nullptr, nullptr, 0, -1, do_menu_move},
-    {"menu_down", {key(VK_DOWN), key('S')}, place_menu, fixed_inputs, 0, nullptr, nullptr, nullptr, 0, +1, do_menu_move},
-    {"menu_less", {key(VK_LEFT), key('A')}, place_menu, fixed_inputs, 0, nullptr, nullptr, nullptr, 0, -1, do_menu_change},
-    {"menu_more", {key(VK_RIGHT), key('D')}, place_menu, fixed_inputs, 0, nullptr, nullptr, nullptr, 0, +1, do_menu_change},
-    {"menu_enter", {key(VK_RETURN), key(VK_SPACE)}, place_menu, fixed_inputs, 0, nullptr, nullptr, nullptr, 0, 0, do_menu_enter},
+    {"menu_up", {key(VK_UP), key('W')}, place_menu, fixed_inputs, 2, "choose", nullptr, nullptr, 0, -1, do_menu_move},
+    {"menu_down", {key(VK_DOWN), key('S')}, place_menu, fixed_inputs, 2, "/", nullptr, nullptr, 0, +1, do_menu_move},
+    {"menu_less", {key(VK_LEFT), key('A')}, place_menu, fixed_inputs, 2, "change", nullptr, nullptr, 0, -1, do_menu_change},
+    {"menu_more", {key(VK_RIGHT), key('D')}, place_menu, fixed_inputs, 2, "/", nullptr, nullptr, 0, +1, do_menu_change},
+    {"menu_enter", {key(VK_RETURN), key(VK_SPACE)}, place_menu, fixed_inputs, 3, "take", nullptr, nullptr, 0, 0, do_menu_enter},
     {"menu_click", {key(VK_LBUTTON), none}, place_menu, fixed_inputs, 0, nullptr, nullptr, nullptr, 0, 0, do_menu_click},
     {"quit", {key(VK_ESCAPE), none}, place_view, first_kept | after_transfer, 1, "quit", nullptr, "Quit; asks if unsaved", 0, 0, do_quit},
-    {"close", {key(VK_ESCAPE), none}, place_map | place_list | place_help | place_menu, fixed_inputs, 1, nullptr, "back", "Back out of a screen", 0, 0, do_close},
+    {"close", {key(VK_ESCAPE), none}, place_map | place_list | place_help | place_menu, fixed_inputs, 1, "back", "back", "Back out of a screen", 0, 0, do_close},
 };
 const int walk_action_count = sizeof walk_actions / sizeof walk_actions[0];
 

@@ -6,13 +6,17 @@
 #include "frame/frame_layers.h"
 #include "frame/lines.h"
 #include "shell/input_state.h"
+#include "shell/mixer.h"
+#include "shell/pad.h"
 #include "shell/render_window.h"
 #include "shell/screen.h"
 #include "text/text_draw.h"
 #include "walk/help_screen.h"
 #include "walk/keys_page.h"
 #include "walk/map_slots.h"
+#include "walk/map_tools.h"
 #include "walk/questions.h"
+#include "walk/walk_sounds.h"
 #include "walk/hud_look.h"
 #include "walk/zoom_switch.h"
 #include "world/state.h"
@@ -45,8 +49,12 @@ void line_text(menu_item item, char out[40])
     case item_help: snprintf(out, 40, "Help"); break;
     case item_quit: snprintf(out, 40, "Quit"); break;
     case item_zoom: snprintf(out, 40, "Zoom      < %d >", zoom_factor); break;
-    case item_fullscreen: snprintf(out, 40, "Fullscreen  %s", fullscreen_shown ? "on" : "off"); break;
+    case item_fullscreen: snprintf(out, 40, "Fullscreen %4s", fullscreen_shown ? "on" : "off"); break;
     case item_texture: snprintf(out, 40, "Walls     < %d >", texture_choice + 1); break;
+    case item_volume: snprintf(out, 40, "Volume   < %2d >", mix_volume()); break;
+    case item_sound: snprintf(out, 40, "Sound      %4s", mix_muted() ? "off" : "on"); break;
+    case item_walk_shown: snprintf(out, 40, "Click-walk %4s", walk_shows_map ? "map" : "view"); break;
+    case item_sticks: snprintf(out, 40, "Pad look  %5s", pad_sticks_swapped() ? "left" : "right"); break;
     case item_back: snprintf(out, 40, "Back"); break;
     }
 }
@@ -75,9 +83,11 @@ int line_at_pointer()
 int menu_lines(menu_item out[menu_most_lines])
 {
     static const menu_item first[] = {item_resume, item_save, item_load, item_settings, item_keys, item_help, item_quit};
-    static const menu_item settings[] = {item_zoom, item_fullscreen, item_texture, item_back};
+    static const menu_item settings[] = {item_zoom,  item_fullscreen, item_texture, item_volume,
+                                         item_sound, item_walk_shown, item_sticks,  item_back};
     const menu_item *from = settings_page ? settings : first;
-    const int count = settings_page ? 4 : 7;
+    const int count = settings_page ? static_cast<int>(sizeof settings / sizeof settings[0])
+                                    : static_cast<int>(sizeof first / sizeof first[0]);
     for (int i = 0; i < count; ++i)
         out[i] = from[i];
     return count;
@@ -85,6 +95,7 @@ int menu_lines(menu_item out[menu_most_lines])
 
 void open_menu()
 {
+    play_walk_sound(sound_menu_choose);
     menu_shown = true;
     settings_page = false;
     menu_choice = 0;
@@ -113,6 +124,7 @@ void menu_back()
 
 void menu_move(int by)
 {
+    play_walk_sound(sound_menu_move);
     if (keys_page_shown) {
         keys_page_move(by);
         return;
@@ -124,6 +136,7 @@ void menu_move(int by)
 
 act_outcome menu_enter(int key)
 {
+    play_walk_sound(sound_menu_choose);
     if (keys_page_shown) {
         keys_page_enter();
         if (!keys_page_shown)
@@ -151,6 +164,11 @@ act_outcome menu_enter(int key)
             enter_fullscreen();
         return act_done;
     case item_texture: return menu_change(+1, key);
+    // Enter goes round: past the loudest, silence.
+    case item_volume: return menu_change(mix_volume() == loudest_volume ? -loudest_volume : +1, key);
+    case item_sound: set_mix_muted(!mix_muted()); return act_done;
+    case item_walk_shown: toggle_walk_shows_map(); return act_done;
+    case item_sticks: swap_pad_sticks(!pad_sticks_swapped()); return act_done;
     case item_back: menu_back(); return act_done;
     }
     return act_done;
@@ -158,6 +176,7 @@ act_outcome menu_enter(int key)
 
 act_outcome menu_change(int by, int key)
 {
+    play_walk_sound(sound_menu_move);
     if (keys_page_shown) {
         keys_page_slot(by);
         return act_done;
@@ -167,6 +186,10 @@ act_outcome menu_change(int by, int key)
     case item_load: chosen_map = (chosen_map + by + 10) % 10; return act_done;
     case item_zoom: return switch_zoom(zoom_factor + by, key);
     case item_texture: choose_texture((texture_choice + by + texture_count) % texture_count); return act_done;
+    case item_volume: set_mix_volume(mix_volume() + by); return act_done;
+    case item_sound: set_mix_muted(!mix_muted()); return act_done;
+    case item_walk_shown: toggle_walk_shows_map(); return act_done;
+    case item_sticks: swap_pad_sticks(!pad_sticks_swapped()); return act_done;
     default: return act_done;
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The menu (F10): Resume, Save and Load with the slot, Settings, Help and
-// Quit; its Keys page (keys_page.h) and its Settings page: zoom, fullscreen, wall texture. The arrows and
-// Enter, or the mouse, choose; Escape goes back a page, then closes it.
+// Quit; its Keys page (keys_page.h) and its Settings page: zoom,
+// fullscreen, wall texture, volume, sound on or off, where a click's walk
+// is shown and which pad stick looks. The arrows and Enter, or the mouse, choose, each move and
+// choice heard; Escape goes back a page, then closes it.
 #include "walk/actions.h"
 
 extern bool menu_shown;
@@ -9,7 +11,8 @@ extern bool menu_shown;
 // The lines of the page shown, for drawing and for tests.
 enum menu_item : unsigned char {
     item_resume, item_save, item_load, item_settings, item_keys, item_help, item_quit,
-    item_zoom, item_fullscreen, item_texture, item_back,
+    item_zoom, item_fullscreen, item_texture, item_volume, item_sound, item_walk_shown, item_sticks,
+    item_back,
 };
 constexpr int menu_most_lines = 8;
 int menu_lines(menu_item out[menu_most_lines]);

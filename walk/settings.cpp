@@ -5,10 +5,14 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "shell/mixer.h"
+#include "shell/pad.h"
 #include "shell/render_window.h"
+#include "shell/screen.h"
 #include "walk/actions.h"
 #include "walk/key_bindings.h"
 #include "walk/map_slots.h"
+#include "walk/map_tools.h"
 #include "walk/message_line.h"
 #include "world/state.h"
 
@@ -40,19 +44,28 @@ file_line lines[most_lines];
 int line_count;
 
 // The settings besides the keys, by section.
-enum section_id { section_view, section_maps, section_keys, sections };
-const char *const section_names[sections] = {"view", "maps", "keys"};
+enum section_id { section_view, section_maps, section_sound, section_pad, section_keys, sections };
+const char *const section_names[sections] = {"view", "maps", "sound", "pad", "keys"};
+
+// Fullscreen is asked for by the file and taken once the window is open.
+bool fullscreen_asked = false;
+
 struct number_setting {
     int section;
     const char *name;
-    int least, most;
-    int *value;
-    int shown_offset;  // the file's number is the value plus this
+    int least, most;  // as the file writes it
+    int (*value)();
+    void (*set)(int);
 };
 const number_setting numbers[] = {
-    {section_view, "zoom", 1, most_zoom, &zoom_factor, 0},
-    {section_view, "texture", 1, 5, &texture_choice, 1},
-    {section_maps, "slot", 0, 9, &chosen_map, 0},
+    {section_view, "zoom", 1, most_zoom, [] { return zoom_factor; }, [](int v) { zoom_factor = v; }},
+    {section_view, "texture", 1, 5, [] { return texture_choice + 1; }, [](int v) { texture_choice = v - 1; }},
+    {section_view, "fullscreen", 0, 1, [] { return fullscreen_shown ? 1 : 0; }, [](int v) { fullscreen_asked = v; }},
+    {section_maps, "slot", 0, 9, [] { return chosen_map; }, [](int v) { chosen_map = v; }},
+    {section_maps, "walk_on_map", 0, 1, [] { return walk_shows_map ? 1 : 0; }, [](int v) { walk_shows_map = v; }},
+    {section_sound, "volume", 0, loudest_volume, mix_volume, set_mix_volume},
+    {section_sound, "mute", 0, 1, [] { return mix_muted() ? 1 : 0; }, [](int v) { set_mix_muted(v); }},
+    {section_pad, "swap_sticks", 0, 1, [] { return pad_sticks_swapped() ? 1 : 0; }, [](int v) { swap_pad_sticks(v); }},
 };
 constexpr int number_count = sizeof numbers / sizeof numbers[0];
 // A setting is a number (0 .. number_count - 1) or an action's keys
@@ -159,7 +172,7 @@ int take_line(int section, const char *key, int key_length, const char *value, i
             continue;
         int v;
         if (parse_number(value, value_length, numbers[n].least, numbers[n].most, &v))
-            *numbers[n].value = v - numbers[n].shown_offset;
+            numbers[n].set(v);
         else
             count_bad(line);
         return n;
@@ -183,7 +196,7 @@ int take_line(int section, const char *key, int key_length, const char *value, i
 void take_values(kept_values *values)
 {
     for (int n = 0; n < number_count; ++n)
-        values->number[n] = *numbers[n].value;
+        values->number[n] = numbers[n].value();
     for (int a = 0; a < walk_action_count; ++a)
         for (int s = 0; s < action_inputs; ++s)
             values->keys[a][s] = bound_input(a, s);
@@ -209,7 +222,7 @@ int section_of(int setting) { return setting < number_count ? numbers[setting].s
 void setting_line(int setting, char *out, size_t size)
 {
     if (setting < number_count) {
-        snprintf(out, size, "%s=%d", numbers[setting].name, *numbers[setting].value + numbers[setting].shown_offset);
+        snprintf(out, size, "%s=%d", numbers[setting].name, numbers[setting].value());
         return;
     }
     const int action = setting - number_count;
@@ -252,6 +265,16 @@ void put_missing(int section, bool given[])
         }
 }
 
+// Lines of spaces at most, as they were.
+void put_blanks(int first, int *count)
+{
+    for (int i = first; i < first + *count; ++i) {
+        put(lines[i].start, static_cast<size_t>(lines[i].length));
+        put(line_end, std::strlen(line_end));
+    }
+    *count = 0;
+}
+
 void make_file()
 {
     out_used = 0;
@@ -262,6 +285,8 @@ void make_file()
             given[lines[i].setting] = true;
     char line[128];
     int section = -1;
+    // Blank lines that end a section go after the settings it lacked.
+    int blanks = 0, first_blank = 0;
     for (int i = 0; i < line_count; ++i) {
         const file_line &l = lines[i];
         if (l.header) {
@@ -271,6 +296,15 @@ void make_file()
             if (section >= 0)
                 section_seen[section] = true;
         }
+        const char *body = l.start;
+        int length = l.length;
+        trim(&body, &length);
+        if (l.setting < 0 && length == 0 && !l.header) {
+            if (blanks++ == 0)
+                first_blank = i;
+            continue;
+        }
+        put_blanks(first_blank, &blanks);
         if (l.setting >= 0) {
             setting_line(l.setting, line, sizeof line);
             put_line(line);
@@ -281,6 +315,7 @@ void make_file()
     }
     if (section >= 0)
         put_missing(section, given);
+    put_blanks(first_blank, &blanks);
     for (int s = 0; s < sections; ++s)
         if (!section_seen[s]) {
             snprintf(line, sizeof line, "[%s]", section_names[s]);
@@ -433,6 +468,11 @@ void take_settings_in_force()
 {
     if (kept_taken)
         return;
+    // Asked for by the file; where the monitor cannot be had the window
+    // stays a window, and the file says so when next written.
+    if (fullscreen_asked && !fullscreen_shown)
+        enter_fullscreen();
+    fullscreen_asked = false;
     take_values(&kept);
     kept_taken = true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The player's settings, kept in uda_walk.ini in the INI shape Windows'
-// profile functions read: the zoom, the wall texture, the chosen map slot
-// and the keys. Read at start; written whole, through a new file put in the
+// profile functions read: the zoom, fullscreen, the wall texture, the
+// chosen map slot, where a click's walk is shown, the volume and mute,
+// which pad stick looks, and the keys. Read at start; written whole, through a new file put in the
 // old one's place, each time one of them changes, so that the file is
 // always the old one or the new one. Lines it does not know are kept.
 
@@ -15,8 +16,9 @@ const char *settings_path();
 void read_settings();
 
 // Before the first pass of the keys, with the window open at the zoom it
-// could take: what is in force then is what the file holds, so that a key
-// pressed before the first pass still counts as a change.
+// could take: fullscreen where the file asks for it; what is in force then
+// is what the file holds, so that a key pressed before the first pass still
+// counts as a change.
 void take_settings_in_force();
 
 // After each pass of the keys: the file written again when a setting has

@@ -36,7 +36,7 @@ double counting_since = -1;
 
 bool look_held = false;
 int look_from_x, look_from_y;
-bool stick_look = false;  // the pad's right stick turns the view
+bool stick_look = false;  // the pad's look stick turns the view
 
 void count_frame(double now)
 {
@@ -73,7 +73,7 @@ void follow_look(double now)
         return;
     // The stick looks as far as it is pushed; let go, the view comes back.
     float x, y;
-    pad_right_stick(&x, &y);
+    pad_look_stick(&x, &y);
     if (x != 0 || y != 0) {
         look_walker(x * look_yaw_limit, y * look_pitch_limit);
         stick_look = true;

@@ -93,6 +93,35 @@ TEST_F(walk_settings, zoom_texture_and_slot_are_there_after_a_restart)
     EXPECT_TRUE(wait_for_message("Map 5 saved", transfer_timeout_ms)) << "slot 5 chosen";
 }
 
+// Fullscreen, the volume, mute and where a click's walk is shown come from
+// the file at start, and what the menu's Settings page changes is in the
+// file at once.
+TEST_F(walk_settings, fullscreen_and_the_sound_come_back_and_the_settings_page_keeps_its_changes)
+{
+    put(run_dir + "/uda_walk.ini", "[view]\nfullscreen=1\n[sound]\nvolume=3\nmute=1\n");
+    restart(1280, 1024);  // fullscreen over the whole screen
+
+    // Settings, then Volume one up, Sound on, and the click's walk on the map.
+    tap(XK_F10);
+    for (int i = 0; i < 3; ++i)
+        tap(XK_Down);
+    tap(XK_Return);
+    for (int i = 0; i < 3; ++i)
+        tap(XK_Down);
+    tap(XK_Right);
+    tap(XK_Down);
+    tap(XK_Return);
+    tap(XK_Down);
+    tap(XK_Return);
+    const bool kept = x_wait_until(s, 3000, [&] {
+        const std::string ini = get(run_dir + "/uda_walk.ini");
+        return ini.find("[view]\nfullscreen=1\n") != std::string::npos &&
+               ini.find("\nwalk_on_map=1\n") != std::string::npos &&
+               ini.find("[sound]\nvolume=4\nmute=0\n") != std::string::npos;
+    });
+    EXPECT_TRUE(kept) << get(run_dir + "/uda_walk.ini");
+}
+
 // A key the file gives an action acts, and the one it replaced does not.
 TEST_F(walk_settings, a_key_bound_in_the_file_acts_and_the_old_one_does_not)
 {
@@ -168,7 +197,9 @@ TEST_F(walk_settings, a_kill_at_any_moment_leaves_the_old_file_or_the_new_one)
         s.pid = -1;
         const std::string now = get(ini);
         const bool is_old = now == old_text;
-        const bool is_new = now.rfind("; the player's\n[view]\nzoom=3\ntexture=2\n[maps]\nslot=4\n[keys]\n", 0) == 0 &&
+        const bool is_new = now.rfind("; the player's\n[view]\nzoom=3\ntexture=2\nfullscreen=0\n[maps]\nslot=4\nwalk_on_map=0\n"
+                                      "[sound]\nvolume=10\nmute=0\n[pad]\nswap_sticks=0\n[keys]\n",
+                                      0) == 0 &&
                             now.size() > 200 && now.back() == '\n';
         EXPECT_TRUE(is_old || is_new) << now;
         saw_old = saw_old || is_old;

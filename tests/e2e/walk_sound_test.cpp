@@ -1,7 +1,7 @@
 // uda_walk's sounds as a player hears them, recorded through a PulseAudio
-// server of the test's own with a null sink: a bump, a turn, a dig and a
-// step each heard from the moment of its key, at its level and from its
-// side, nothing while idle; the volume keys scale them and mute silences
+// server of the test's own with a null sink: a bump, a turn, a dig, a step,
+// the menu's opening and a move in it, each heard from the moment of its
+// key, at its level and from its side, nothing while idle; the volume keys scale them and mute silences
 // them; without a server the walk plays on silent, said once.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -133,6 +133,8 @@ TEST_F(walk_heard, a_bump_a_turn_a_dig_and_a_step_are_heard_at_their_times_and_n
         {"turn back", XK_q, sound_turn, 0.0f},
         {"dig", XK_Delete, sound_dig, 0.0f},
         {"step", XK_w, sound_step, 0.0f},
+        {"menu opened", XK_F10, sound_menu_choose, 0.0f},
+        {"menu line chosen", XK_Down, sound_menu_move, 0.0f},
     };
     for (const auto &e : events) {
         const heard h = tap_and_listen(e.key);

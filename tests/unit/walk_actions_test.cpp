@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>  // POSIX, for unsetenv: the zoom rows want a system with no display
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -419,6 +420,34 @@ TEST_F(walk_actions_test, each_pad_control_of_the_table_acts_as_its_row_s_key)
             ++bound;
         }
     EXPECT_GT(bound, 0);
+    test_unplug_pad(pad);
+    close_pads();
+}
+
+// Swapped, the right stick moves as the left did and the left one looks.
+TEST_F(walk_actions_test, swapped_sticks_move_with_the_right_and_look_with_the_left)
+{
+    ASSERT_TRUE(open_pads());
+    const int pad = test_plug_in_pad();
+    ASSERT_GE(pad, 0);
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "swapped" : "as they are");
+        swap_pad_sticks(swapped);
+        // The left stick up, the right one to the right.
+        test_pad_sticks(pad, 0, 30000, 30000, 0);
+        read_pad_keys(press_pad_key);
+        float x = 0, y = 0;
+        pad_look_stick(&x, &y);
+        EXPECT_EQ(!swapped, pad_key_down(VK_GAMEPAD_LEFT_THUMBSTICK_UP));
+        EXPECT_EQ(swapped, pad_key_down(VK_GAMEPAD_LEFT_THUMBSTICK_RIGHT));
+        EXPECT_EQ(swapped, pad_key_down(VK_GAMEPAD_RIGHT_THUMBSTICK_UP));
+        // Pushed most of the way: most of the look, the other axis none.
+        EXPECT_EQ(swapped ? 0.0f : 1.0f, std::round(x)) << "the look to the right: " << x;
+        EXPECT_EQ(swapped ? 1.0f : 0.0f, std::round(y)) << "the look up: " << y;
+        test_pad_sticks(pad, 0, 0, 0, 0);
+        read_pad_keys(press_pad_key);
+    }
+    swap_pad_sticks(false);
     test_unplug_pad(pad);
     close_pads();
 }

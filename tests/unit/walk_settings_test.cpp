@@ -7,12 +7,15 @@
 #include <cstring>
 #include <string>
 
+#include "shell/mixer.h"
+#include "shell/pad.h"
 #include "shell/render_window.h"
 #include "support/file_folder.h"
 #include "walk/actions.h"
 #include "walk/clock.h"
 #include "walk/key_bindings.h"
 #include "walk/map_slots.h"
+#include "walk/map_tools.h"
 #include "walk/message_line.h"
 #include "walk/settings.h"
 #include "world/state.h"
@@ -32,6 +35,10 @@ class walk_settings : public file_folder_test {
         zoom_factor = 3;
         choose_texture(1);
         chosen_map = 0;
+        walk_shows_map = false;
+        set_mix_volume(loudest_volume);
+        set_mix_muted(false);
+        swap_pad_sticks(false);
         default_bindings();
         clear_message();
     }
@@ -54,10 +61,15 @@ class walk_settings : public file_folder_test {
 
 TEST_F(walk_settings, a_good_file_gives_each_setting)
 {
-    start_with("[view]\nzoom=2\ntexture=4\n[maps]\nslot=7\n[keys]\nforward=K, Up\nturn_left=Ctrl+J\n");
+    start_with("[view]\nzoom=2\ntexture=4\n[maps]\nslot=7\nwalk_on_map=1\n[sound]\nvolume=4\nmute=1\n"
+               "[pad]\nswap_sticks=1\n[keys]\nforward=K, Up\nturn_left=Ctrl+J\n");
     EXPECT_EQ(2, zoom_factor);
     EXPECT_EQ(3, texture_choice);
     EXPECT_EQ(7, chosen_map);
+    EXPECT_TRUE(walk_shows_map);
+    EXPECT_EQ(4, mix_volume());
+    EXPECT_TRUE(mix_muted());
+    EXPECT_TRUE(pad_sticks_swapped());
     EXPECT_EQ("K, Up", keys_of("forward"));
     EXPECT_EQ("Ctrl+J", keys_of("turn_left")) << "Q and Left are turn_left's no more";
     EXPECT_EQ(action_named("forward"), action_of_press({'K', 0, 1}, place_view));
@@ -84,6 +96,8 @@ TEST_F(walk_settings, a_line_it_cannot_read_keeps_its_default)
         {"a key two lines give", "[keys]\nback=K\nforward=K\n", "uda_walk.ini line 3 unread: its default kept", 3, "W, Up, PadUp, LSUp"},
         {"garbage", "[view]\nzoom 2\nzoom=2\n", "uda_walk.ini line 2 unread: its default kept", 2, "W, Up, PadUp, LSUp"},
         {"several", "[view]\nzoom=-1\ntexture=9\n[maps]\nslot=10\n", "uda_walk.ini: 3 lines unread (first 2), defaults kept", 3, "W, Up, PadUp, LSUp"},
+        {"a volume past the loudest, and a mute that is no switch", "[sound]\nvolume=11\nmute=2\nfullscreen=1\n[view]\nfullscreen=yes\n",
+         "uda_walk.ini: 3 lines unread (first 2), defaults kept", 3, "W, Up, PadUp, LSUp"},
         {"a binary file", "\x7f" "ELF\x02\x01\x01\n\x03>\x01\n", "uda_walk.ini: 2 lines unread (first 1), defaults kept", 3, "W, Up, PadUp, LSUp"},
     };
     for (const auto &c : cases) {
@@ -93,6 +107,8 @@ TEST_F(walk_settings, a_line_it_cannot_read_keeps_its_default)
         EXPECT_EQ(c.zoom, zoom_factor);
         EXPECT_EQ(1, texture_choice);
         EXPECT_EQ(0, chosen_map);
+        EXPECT_EQ(loudest_volume, mix_volume());
+        EXPECT_FALSE(mix_muted());
         EXPECT_EQ(c.forward_keys, keys_of("forward"));
     }
 }
@@ -102,7 +118,7 @@ TEST_F(walk_settings, a_line_it_cannot_read_keeps_its_default)
 // as it was.
 TEST_F(walk_settings, lines_it_does_not_know_are_kept_when_it_writes)
 {
-    start_with("; mine\n[sound]\nvolume=5\n\n[View]\nzoom = 2\ngamma=1.5\n[keys]\nforward=K\nfrobnicate=F\n");
+    start_with("; mine\n[colours]\nsky=5\n\n[View]\nzoom = 2\ngamma=1.5\n  \n[keys]\nforward=K\nfrobnicate=F\n");
     zoom_factor = 4;
     keep_settings();
     const std::string written = get("uda_walk.ini");
@@ -120,8 +136,11 @@ TEST_F(walk_settings, lines_it_does_not_know_are_kept_when_it_writes)
         snprintf(line, sizeof line, "%s=%s\n", walk_actions[a].name, names);
         keys += line;
     }
-    EXPECT_EQ("; mine\n[sound]\nvolume=5\n\n[View]\nzoom=4\ngamma=1.5\ntexture=2\n[keys]\nforward=K\nfrobnicate=F\n" + keys +
-                  "[maps]\nslot=0\n",
+    // A section's missing settings go after its last line, before the
+    // blank lines that part it from the next.
+    EXPECT_EQ("; mine\n[colours]\nsky=5\n\n[View]\nzoom=4\ngamma=1.5\ntexture=2\nfullscreen=0\n  \n[keys]\nforward=K\n"
+              "frobnicate=F\n" +
+                  keys + "[maps]\nslot=0\nwalk_on_map=0\n[sound]\nvolume=10\nmute=0\n[pad]\nswap_sticks=0\n",
               written);
     // Read back, it gives the same.
     const std::string again = written;

@@ -516,12 +516,48 @@ TEST_F(wine, uda_walk_exe_keeps_its_settings_in_uda_walk_ini)
     x_end(s);
     std::ifstream in(folder / "uda_walk.ini", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(0u, text.rfind("[view]\r\nzoom=3\r\n; the player's\r\ntexture=2\r\n[keys]\r\nforward=K\r\nback=S,Down,PadDown,LStickDown\r\n", 0))
+    EXPECT_EQ(0u, text.rfind("[view]\r\nzoom=3\r\n; the player's\r\ntexture=2\r\nfullscreen=0\r\n[keys]\r\nforward=K\r\nback=S,Down,PadDown,LStickDown\r\n", 0))
         << text;
-    EXPECT_NE(std::string::npos, text.find("\r\n[maps]\r\nslot=0\r\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("\r\n[maps]\r\nslot=0\r\nwalk_on_map=0\r\n[sound]\r\nvolume=10\r\nmute=0\r\n[pad]\r\nswap_sticks=0\r\n"))
+        << text;
     int beside = 0;
     for (const auto &entry : fs::directory_iterator(folder))
         beside += entry.path().filename().string().rfind("uda_walk.ini", 0) == 0;
     EXPECT_EQ(1, beside) << "no new file left over";
+    fs::remove_all(folder);
+}
+
+// F10 is a system key on Windows: left to the default window procedure it
+// starts the menu mode, which swallows the next keys. uda_walk.exe takes
+// it: the menu opens, Down and Enter on it save, and Escape closes it
+// without quitting.
+TEST_F(wine, f10_opens_uda_walks_menu_and_the_next_keys_reach_it)
+{
+    const fs::path folder = fs::temp_directory_path() / ("uda_wine_menu_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::copy(run_dir, folder, fs::copy_options::recursive);
+    fs::remove(folder / "uda_walk.ini");
+    fs::remove_all(folder / "map");
+    fs::create_directory(folder / "map");
+    x_session s = windows_session(uda_walk_exe);
+    s.command[1] = (folder / uda_walk_exe.exe).string();
+    start(s, folder.string().c_str());
+    tap_over_window(s, XK_F10);
+    x_pause(s, 300);
+    x_tap_key(s, XK_Down);
+    x_tap_key(s, XK_Return);
+    EXPECT_TRUE(x_wait_until(s, 60000, [&] { return fs::exists(folder / "map" / "0.map"); }))
+        << "the menu's Save did not save";
+    x_pause(s, 500);
+    tap_over_window(s, XK_F10);
+    x_pause(s, 300);
+    x_tap_key(s, XK_Escape);
+    x_pause(s, 500);
+    EXPECT_TRUE(x_running(s)) << "Escape closes the menu, it does not quit";
+    x_key(s, XK_Escape, true);
+    EXPECT_TRUE(x_wait_exit(s, 5000));
+    x_key(s, XK_Escape, false);
+    EXPECT_EQ(0, s.exit_status);
+    x_end(s);
     fs::remove_all(folder);
 }
