@@ -68,6 +68,22 @@ menu_item chosen_item()
     return items[menu_choice];
 }
 
+// Left and Right on a line's value, and Enter on one that steps or turns.
+act_outcome change_value(menu_item item, int by, int key)
+{
+    switch (item) {
+    case item_save:
+    case item_load: chosen_map = (chosen_map + by + 10) % 10; return act_done;
+    case item_zoom: return switch_zoom(zoom_factor + by, key);
+    case item_texture: choose_texture((texture_choice + by + texture_count) % texture_count); return act_done;
+    case item_volume: set_mix_volume(mix_volume() + by); return act_done;
+    case item_sound: set_mix_muted(!mix_muted()); return act_done;
+    case item_walk_shown: toggle_walk_shows_map(); return act_done;
+    case item_sticks: swap_pad_sticks(!pad_sticks_swapped()); return act_done;
+    default: return act_done;
+    }
+}
+
 // The line under the pointer, where the frame is shown.
 int line_at_pointer()
 {
@@ -156,22 +172,17 @@ act_outcome menu_enter(int key)
         if (quit_or_ask())
             PostQuitMessage(0);
         return act_done;
-    case item_zoom: return menu_change(+1, key);
     case item_fullscreen:
         if (fullscreen_shown)
             leave_fullscreen();
         else
             enter_fullscreen();
         return act_done;
-    case item_texture: return menu_change(+1, key);
     // Enter goes round: past the loudest, silence.
-    case item_volume: return menu_change(mix_volume() == loudest_volume ? -loudest_volume : +1, key);
-    case item_sound: set_mix_muted(!mix_muted()); return act_done;
-    case item_walk_shown: toggle_walk_shows_map(); return act_done;
-    case item_sticks: swap_pad_sticks(!pad_sticks_swapped()); return act_done;
+    case item_volume: return change_value(item_volume, mix_volume() == loudest_volume ? -loudest_volume : +1, key);
     case item_back: menu_back(); return act_done;
+    default: return change_value(chosen_item(), +1, key);
     }
-    return act_done;
 }
 
 act_outcome menu_change(int by, int key)
@@ -181,17 +192,7 @@ act_outcome menu_change(int by, int key)
         keys_page_slot(by);
         return act_done;
     }
-    switch (chosen_item()) {
-    case item_save:
-    case item_load: chosen_map = (chosen_map + by + 10) % 10; return act_done;
-    case item_zoom: return switch_zoom(zoom_factor + by, key);
-    case item_texture: choose_texture((texture_choice + by + texture_count) % texture_count); return act_done;
-    case item_volume: set_mix_volume(mix_volume() + by); return act_done;
-    case item_sound: set_mix_muted(!mix_muted()); return act_done;
-    case item_walk_shown: toggle_walk_shows_map(); return act_done;
-    case item_sticks: swap_pad_sticks(!pad_sticks_swapped()); return act_done;
-    default: return act_done;
-    }
+    return change_value(chosen_item(), by, key);
 }
 
 int menu_line_at(int frame_x, int frame_y)

@@ -8,8 +8,7 @@
 namespace {
 
 constexpr uint64_t check_odd = 0x9E3779B97F4A7C15ull;
-// The last cell of each map is not stored: a section is one byte short.
-constexpr size_t section_bytes = static_cast<size_t>(map_cells) - 1;
+constexpr size_t section_bytes = map_section_bytes;
 
 uint64_t rotate(uint64_t v, int by) { return v << by | v >> (64 - by); }
 
@@ -110,8 +109,8 @@ uint64_t map_check_of_file_bytes(const unsigned char *data, size_t length)
 uint64_t map_check_of_maps()
 {
     uint64_t check = 0;
-    add_section(&check, dungeon_map, section_bytes);
-    add_section(&check, flag_map, section_bytes);
+    add_to_map_check(&check, dungeon_map);
+    add_to_map_check(&check, flag_map);
     return check;
 }
 

@@ -5,8 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "world/voxel_map.h"
+
 // Both maps move in chunks of this many bytes, and are checked in them.
 constexpr int map_chunk_bytes = 1000000;
+// The last cell of each map is not stored: a file's section is one byte short.
+constexpr size_t map_section_bytes = static_cast<size_t>(map_cells) - 1;
+// The bytes of the chunk at this place of a map's section.
+constexpr uint32_t map_chunk_length(uint32_t position)
+{
+    constexpr uint32_t cells = map_cells;
+    return position + map_chunk_bytes < cells ? map_chunk_bytes : cells - position - 1;
+}
 
 uint64_t map_check_of_file_bytes(const unsigned char *data, size_t length);
 

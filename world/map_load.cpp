@@ -17,8 +17,6 @@ namespace {
 
 char filename[256];
 
-constexpr size_t section_bytes = static_cast<size_t>(map_cells) - 1;
-
 // The spares, made where there are none; a spare that is a map in play
 // (or the other spare) would have the load write into what the player has.
 bool have_spare_maps()
@@ -41,12 +39,6 @@ void swap_in_spare_maps()
     flag_map = spare_flag_map;
     spare_dungeon_map = dungeon;
     spare_flag_map = flags;
-}
-
-DWORD chunk_length(DWORD position)
-{
-    const DWORD total = static_cast<DWORD>(map_cells);
-    return position + map_chunk_bytes < total ? map_chunk_bytes : total - position - 1;
 }
 
 const char *open_failure(DWORD error)
@@ -95,7 +87,7 @@ map_result load_map(int number)
     if (size_low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS)
         return give_up_load(file, "Map file unreadable, nothing loaded");
     const unsigned long long size = static_cast<unsigned long long>(size_high) << 32 | size_low;
-    const unsigned long long whole = 2ull * section_bytes;
+    const unsigned long long whole = 2ull * map_section_bytes;
     if (size != whole)
         return give_up_load(file,
                             size < whole ? "Map file too short, nothing loaded" : "Map file too long, nothing loaded");
@@ -114,11 +106,11 @@ map_result load_map(int number)
         for (DWORD position = 0; position < static_cast<DWORD>(map_cells); position += map_chunk_bytes) {
             show_stage(messages[section]);
             unsigned char *const chunk = spares[section] + position;
-            const read_result result = read_all(file, chunk, chunk_length(position));
+            const read_result result = read_all(file, chunk, map_chunk_length(position));
             if (result != read_complete)
                 return give_up_load(file, result == read_short ? "Map file too short, nothing loaded"
                                                                : "Map file unreadable, nothing loaded");
-            if (!only_cells(chunk, chunk_length(position)))
+            if (!only_cells(chunk, map_chunk_length(position)))
                 return give_up_load(file, "Not a map file, nothing loaded");
             pause_after_stage();
         }

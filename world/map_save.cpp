@@ -23,12 +23,6 @@ char temp_filename[256];
 char link_text[96];
 char unconfirmed_text[64];
 
-DWORD chunk_length(DWORD position)
-{
-    const DWORD total = static_cast<DWORD>(map_cells);
-    return position + map_chunk_bytes < total ? map_chunk_bytes : total - position - 1;
-}
-
 void remove_temp_files()
 {
     if (temp_filename[0] != '\0')
@@ -182,7 +176,7 @@ map_result save_map(int number)
     for (int section = 0; section < 2; ++section) {
         for (DWORD position = 0; position < static_cast<DWORD>(map_cells); position += map_chunk_bytes) {
             show_stage(messages[section]);
-            if (!write_all(file, sections[section] + position, chunk_length(position)))
+            if (!write_all(file, sections[section] + position, map_chunk_length(position)))
                 return give_up_save(file, save_reason(disk_full(GetLastError()) ? "Disk full" : "Write failed", had_old));
             pause_after_stage();
         }

@@ -134,15 +134,9 @@ TEST_F(walk_pad, steps_turns_strafes_digs_and_opens_the_map_as_the_keys_do)
         grab();
         by_pad.push_back(view());
     }
-    // The same again by the keys, in a walk started afresh.
-    x_end(s);
-    s = x_session{};
-    ASSERT_TRUE(x_connect(s));
-    s.command = {UDA_WALK_EXE};
-    s.title = "UDA WALK";
-    ASSERT_TRUE(x_start_program(s, nullptr, run_dir.c_str()));
-    ASSERT_TRUE(x_wait_for_window(s, start_timeout_ms, 960, 720)) << x_program_stderr(s);
-    x_move_pointer(s, left + 3 * 316, top + 3 * (239 - 2));
+    // The same again by the keys, in a walk started afresh without the pad.
+    s.environment.clear();
+    start_again();
     for (size_t i = 0; i < std::size(moves); ++i) {
         tap(moves[i].key);
         grab();

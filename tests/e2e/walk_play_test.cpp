@@ -68,18 +68,6 @@ class walk_play : public walk_fixture {
         ASSERT_TRUE(wait_for_message("Map " + std::to_string(slot) + " saved", transfer_timeout_ms))
             << x_program_stderr(s);
     }
-    // The program ended, a new one started in the same run folder.
-    void restart()
-    {
-        x_end(s);
-        s = x_session{};
-        ASSERT_TRUE(x_connect(s));
-        s.command = {UDA_WALK_EXE};
-        s.title = "UDA WALK";
-        ASSERT_TRUE(x_start_program(s, nullptr, run_dir.c_str()));
-        ASSERT_TRUE(x_wait_for_window(s, start_timeout_ms, 960, 720)) << x_program_stderr(s);
-        x_move_pointer(s, left + 3 * 316, top + 3 * (239 - 2));
-    }
     // Views that differ in no more pixels than a flag cube spinning in the
     // next cell covers (an eighth of the view); a dig or a fill there
     // changes most of it.
@@ -168,7 +156,7 @@ TEST_F(walk_play, a_save_then_a_load_in_a_new_process_puts_the_walker_back_facin
     ASSERT_TRUE(x_wait_exit(s, 5000)) << "nothing unsaved: Escape quits at once";
     EXPECT_EQ(s.exit_status, 0);
 
-    restart();
+    start_again();
     grab();
     ASSERT_EQ(0, figures_mismatches(start, north)) << "a new process starts at the start";
     choose(1);
@@ -330,7 +318,7 @@ TEST_F(walk_play, a_note_typed_on_the_map_is_there_after_a_save_a_quit_and_a_loa
     tap(XK_Tab);
     tap(XK_Escape);
     ASSERT_TRUE(x_wait_exit(s, 5000));
-    restart();
+    start_again();
     choose(3);
     tap(XK_F12);
     ASSERT_TRUE(wait_for_message("Map 3 loaded", transfer_timeout_ms)) << x_program_stderr(s);

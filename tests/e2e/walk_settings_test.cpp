@@ -48,22 +48,6 @@ class walk_settings : public walk_fixture {
         ASSERT_TRUE(x_wait_exit(s, 5000));
         start_again(width, height);
     }
-    void start_again(int width, int height)
-    {
-        x_end(s);
-        x_session fresh;
-        fresh.environment = s.environment;
-        s = fresh;
-        ASSERT_TRUE(x_connect(s));
-        s.command = {UDA_WALK_EXE};
-        s.title = "UDA WALK";
-        ASSERT_TRUE(x_start_program(s, nullptr, run_dir.c_str()));
-        ASSERT_TRUE(x_wait_for_window(s, start_timeout_ms, width, height)) << x_program_stderr(s);
-        int w, h;
-        ASSERT_TRUE(x_window_geometry(s, &left, &top, &w, &h));
-        zoom = width / 320;
-        x_move_pointer(s, left + 3 * 316 * width / 960, top + 3 * (239 - 2) * height / 720);
-    }
 };
 
 TEST_F(walk_settings, zoom_texture_and_slot_are_there_after_a_restart)

@@ -86,18 +86,36 @@ class walk_fixture : public ::testing::Test {
         run_dir = x_copy_run_folder();
         ASSERT_FALSE(run_dir.empty());
         before_start();
-        s.command = {UDA_WALK_EXE};
-        s.title = "UDA WALK";
-        ASSERT_TRUE(x_start_program(s, nullptr, run_dir.c_str()));
-        ASSERT_TRUE(x_wait_for_window(s, start_timeout_ms, 960, 720)) << x_program_stderr(s);
-        int w, h;
-        ASSERT_TRUE(x_window_geometry(s, &left, &top, &w, &h));
-        // Over the bottom panel's corner, where the crosshair hides nothing
-        // that is read.
-        x_move_pointer(s, left + 3 * 316, top + 3 * (239 - 2));
+        start_walk();
     }
     // What a test puts in the run folder before the program starts.
     virtual void before_start() {}
+    // Starts uda_walk in the run folder and waits for its window of that
+    // size (the frame's zoom times 320 x 240).
+    void start_walk(int width = 960, int height = 720)
+    {
+        s.command = {UDA_WALK_EXE};
+        s.title = "UDA WALK";
+        ASSERT_TRUE(x_start_program(s, nullptr, run_dir.c_str()));
+        ASSERT_TRUE(x_wait_for_window(s, start_timeout_ms, width, height)) << x_program_stderr(s);
+        int w, h;
+        ASSERT_TRUE(x_window_geometry(s, &left, &top, &w, &h));
+        zoom = width / 320;
+        // Over the bottom panel's corner, where the crosshair hides nothing
+        // that is read.
+        x_move_pointer(s, left + 316 * width / 320, top + (239 - 2) * height / 240);
+    }
+    // The program ended, a new one started in the same run folder with the
+    // same environment.
+    void start_again(int width = 960, int height = 720)
+    {
+        x_end(s);
+        x_session fresh;
+        fresh.environment = s.environment;
+        s = fresh;
+        ASSERT_TRUE(x_connect(s));
+        start_walk(width, height);
+    }
     void TearDown() override
     {
         x_end(s);

@@ -89,6 +89,18 @@ class wine : public ::testing::Test {
         x_pause(s, 400);
         ASSERT_TRUE(x_grab_window(s, picture));
     }
+    // A copy of the run folder for a test that writes into it: no settings
+    // file and an empty map folder, removed by the test when it is done.
+    fs::path own_run_folder(const char *name) const
+    {
+        const fs::path folder = fs::temp_directory_path() / (name + std::to_string(getpid()));
+        fs::remove_all(folder);
+        fs::copy(run_dir, folder, fs::copy_options::recursive);
+        fs::remove(folder / "uda_walk.ini");
+        fs::remove_all(folder / "map");
+        fs::create_directory(folder / "map");
+        return folder;
+    }
     void tap_over_window(x_session &s, unsigned long key)
     {
         x_move_pointer(s, screen_width / 2, screen_height / 2);
@@ -493,10 +505,7 @@ TEST_F(wine, uda_walk_exe_plays_through_the_wave_calls_or_goes_on_silent)
 // beside it.
 TEST_F(wine, uda_walk_exe_keeps_its_settings_in_uda_walk_ini)
 {
-    const fs::path folder = fs::temp_directory_path() / ("uda_wine_settings_" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::copy(run_dir, folder, fs::copy_options::recursive);
-    fs::remove(folder / "uda_walk.ini");
+    const fs::path folder = own_run_folder("uda_wine_settings_");
     {
         std::ofstream out(folder / "uda_walk.ini", std::ios::binary);
         out << "[view]\r\nzoom=2\r\n; the player's\r\n[keys]\r\nforward=K\r\n";
@@ -533,12 +542,7 @@ TEST_F(wine, uda_walk_exe_keeps_its_settings_in_uda_walk_ini)
 // without quitting.
 TEST_F(wine, f10_opens_uda_walks_menu_and_the_next_keys_reach_it)
 {
-    const fs::path folder = fs::temp_directory_path() / ("uda_wine_menu_" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::copy(run_dir, folder, fs::copy_options::recursive);
-    fs::remove(folder / "uda_walk.ini");
-    fs::remove_all(folder / "map");
-    fs::create_directory(folder / "map");
+    const fs::path folder = own_run_folder("uda_wine_menu_");
     x_session s = windows_session(uda_walk_exe);
     s.command[1] = (folder / uda_walk_exe.exe).string();
     start(s, folder.string().c_str());
